@@ -1,0 +1,64 @@
+// Choosing the backend behind hgeCreate, and driving the headless one.
+// Only tools and tests include this; the game never does.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/hge.h"
+
+enum class Backend { Sdl, Headless };
+
+// Takes effect at the next hgeCreate that makes a new engine object.
+void Engine_SelectBackend(Backend backend);
+Backend Engine_SelectedBackend();
+
+// The engine object now alive, or null.
+HGE* Engine_Current();
+
+// Driving either backend from a tool or test. Keys set here are merged with
+// the keyboard (the key counts as held when either says so).
+// Before each frame System_Start calls the hook with the number of the frame
+// about to run (1 for the first); returning false ends System_Start.
+// Without a hook System_Start runs until the frame callback asks to quit.
+void Engine_SetFrameHook(std::function<bool(int frame)> hook);
+void Engine_SetKey(int vk, bool held);
+void Engine_ReleaseAllKeys();
+// false takes the focus away from the game window whatever the desktop says.
+void Engine_SetFocus(bool focused);
+// Writes the last finished frame as a PNG; false when the backend cannot.
+bool Engine_SaveScreenshot(const char* path);
+
+namespace headless {
+
+// One recorded audio call.
+struct AudioEvent {
+    enum Op { Load, Play, Free, SetVolume, Pause, Resume, SetPos } op;
+    HSTREAM stream;     // 0 for a failed load
+    HCHANNEL channel;
+    int volume;         // Play, SetVolume
+    bool loop;          // Play
+    float position;     // SetPos: the seconds asked for
+    int frame;          // frames stepped when the call was made
+};
+
+// Runs the frame callback and the render callback once. Returns true when
+// the frame callback asked to quit.
+bool Step();
+int FramesStepped();
+
+// Quads submitted since the last Gfx_BeginScene (the current or last frame).
+const std::vector<hgeQuad>& FrameQuads();
+int FrameClears();
+// Every audio call since the engine was created (or since ClearAudioLog).
+const std::vector<AudioEvent>& AudioLog();
+void ClearAudioLog();
+// Streams and textures alive now, to catch leaks.
+int LiveTextures();
+int LiveStreams();
+bool ChannelPaused(HCHANNEL chn);
+bool ChannelPlaying(HCHANNEL chn);
+int ChannelVolume(HCHANNEL chn);
+
+}  // namespace headless

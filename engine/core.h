@@ -1,0 +1,140 @@
+// The backend-independent half of the engine: states, resource pack,
+// textures (decoded here, uploaded by the backend), audio streams over the
+// mixer, keys, focus and log. A backend derives from EngineCore and supplies
+// the window, the quad renderer, the frame loop and the audio device.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/hge.h"
+#include "engine/mixer.h"
+#include "engine/pack.h"
+
+// Settings made by tools before or while the engine runs (engine/backend.h).
+struct EngineControl {
+    std::function<bool(int)> frameHook;
+    bool injectedKeys[256] = {};
+    bool focusOverride = true;  // false: the game window is never in front
+};
+EngineControl& Engine_Control();
+
+class EngineCore : public HGE {
+public:
+    EngineCore();
+    ~EngineCore() override;
+
+    void Release() override;
+
+    bool System_Initiate() override;
+    void System_SetState(hgeBoolState state, bool value) override;
+    void System_SetState(hgeFuncState state, hgeCallback value) override;
+    void System_SetState(hgeIntState state, int value) override;
+    void System_SetState(hgeStringState state, const char* value) override;
+    bool System_GetState(hgeBoolState state) override;
+    int System_GetState(hgeIntState state) override;
+    HWND System_GetState(hgeHwndState state) override;
+    void System_Log(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+    void System_Snapshot(const char* filename) override;
+
+    bool Resource_AttachPack(const char* filename, const char* password) override;
+    void* Resource_Load(const char* filename, uint32_t* size = nullptr) override;
+    void Resource_Free(void* res) override;
+
+    int Timer_GetFPS() override;
+
+    // Audio (engine/core_audio.cpp).
+    HSTREAM Stream_Load(const char* filename, uint32_t size = 0) override;
+    void Stream_Free(HSTREAM stream) override;
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
+    void Channel_SetVolume(HCHANNEL chn, int volume) override;
+    void Channel_Pause(HCHANNEL chn) override;
+    void Channel_Resume(HCHANNEL chn) override;
+    float Channel_GetPos(HCHANNEL chn) override;
+    void Channel_SetPos(HCHANNEL chn, float seconds) override;
+
+    bool Input_GetKeyState(int key) override;
+
+    HTEXTURE Texture_Load(const char* filename, uint32_t size = 0, bool bMipmap = false) override;
+    void Texture_Free(HTEXTURE tex) override;
+    int Texture_GetWidth(HTEXTURE tex, bool bOriginal = false) override;
+    int Texture_GetHeight(HTEXTURE tex, bool bOriginal = false) override;
+
+    // Whether the game window has the focus (before the tool's override).
+    bool HasFocus() const;
+    int LiveTextures() const;
+    int LiveStreams() const;  // engine/core_audio.cpp
+    bool ChannelIsPaused(HCHANNEL chn);
+    bool ChannelIsPlaying(HCHANNEL chn);
+    int ChannelVolume(HCHANNEL chn);
+    Mixer& GetMixer() { return mixer_; }
+
+protected:
+    // ---- backend hooks
+    virtual bool BackendInit() = 0;      // window, renderer, audio device
+    virtual void BackendShutdown() = 0;  // undo BackendInit
+    // Upload RGBA8 pixels (row 0 at the top); returns the backend's id.
+    virtual uintptr_t BackendCreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    virtual void BackendFreeTexture(uintptr_t id) = 0;
+    // The last finished frame as RGBA8, 640x480, row 0 at the top, alpha 255.
+    // false when the backend has no picture.
+    virtual bool BackendReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // Held state of a virtual key on the real keyboard.
+    virtual bool BackendKeyHeld(int vk) = 0;
+    virtual bool BackendHasFocus() const = 0;
+    // Serialise mixer access with the audio device's thread.
+    virtual void BackendLockAudio() {}
+    virtual void BackendUnlockAudio() {}
+    // Every audio call, for the headless recording.
+    virtual void BackendAudioEvent(const headless::AudioEvent&) {}
+
+    // ---- shared by the backends
+    // The frame-loop step: hook, frame callback, render callback. Returns
+    // false when the loop must end.
+    bool RunOneFrame();
+    int FramesRun() const { return framesRun_; }
+    uintptr_t TextureBackendId(HTEXTURE tex) const;
+    void LogLine(const char* text);
+
+    // Engine states.
+    int screenWidth_ = 640, screenHeight_ = 480, screenBpp_ = 32;
+    int fps_ = 60, icon_ = 0;
+    bool windowed_ = true, zbuffer_ = false, useSound_ = true, dontSuspend_ = false, showSplash_ = false;
+    hgeCallback frameFunc_ = nullptr, renderFunc_ = nullptr;
+    std::string title_ = "Kestrelune";
+    bool initiated_ = false;
+    int measuredFps_ = 0;
+
+    Mixer mixer_;
+
+private:
+    struct Texture {
+        bool used = false;
+        int width = 0, height = 0;
+        uintptr_t backendId = 0;
+    };
+    std::vector<Texture> textures_;  // handle = index + 1
+    struct Stream {
+        bool used = false;
+        int voice = -1;  // mixer voice
+    };
+    std::vector<Stream> streams_;  // handle = index + 1
+    Stream* FindStream(HSTREAM handle);  // a stream or its channel
+    void FreeAllStreams();                // engine/core_audio.cpp
+    void FreeAllResources();
+
+    std::unique_ptr<Pack> pack_;
+    FILE* logFile_ = nullptr;
+    int framesRun_ = 0;
+    bool quitRequested_ = false;
+};
+
+// Made by hgeCreate for the chosen backend.
+EngineCore* CreateSdlEngine();
+EngineCore* CreateHeadlessEngine();

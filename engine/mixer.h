@@ -1,0 +1,45 @@
+// Software mixer: any number of voices, each a decoder with its own volume,
+// loop flag, pause and position, mixed to interleaved stereo float. It has no
+// device of its own, so it runs the same offline (tests, headless) as under
+// the SDL audio callback.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio_decode.h"
+
+class Mixer {
+public:
+    explicit Mixer(int outputRate = 44100);
+    ~Mixer();
+
+    int OutputRate() const;
+
+    // Takes the decoder; returns a voice id >= 0.
+    int AddVoice(std::unique_ptr<AudioDecoder> decoder);
+    void RemoveVoice(int voice);
+
+    // Starts the voice from its beginning (a voice playing already restarts).
+    void Play(int voice, bool loop, int volume);
+    void SetVolume(int voice, int volume);  // 0..100
+    void Pause(int voice);
+    void Resume(int voice);
+    double Position(int voice) const;  // seconds
+    void SetPosition(int voice, double seconds);
+
+    bool Playing(int voice) const;  // started, not finished (paused counts)
+    bool Paused(int voice) const;
+    int Volume(int voice) const;
+    int VoiceCount() const;
+
+    // Mixes `frames` stereo frames of every playing voice into out (overwritten).
+    void Render(float* out, int frames);
+    // Moves every playing voice on by `seconds` without producing sound.
+    void Advance(double seconds);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};

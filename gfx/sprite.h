@@ -1,0 +1,41 @@
+// Textured-quad sprite: a source rectangle of a texture with hot spot,
+// vertex colours and depths, blend value and flips. Setters never allocate;
+// long-lived sprites are re-pointed many times per frame.
+#pragma once
+
+#include "engine/hge.h"
+
+class hgeSprite {
+public:
+    hgeSprite(HTEXTURE texture, float x, float y, float w, float h);
+
+    void Render(float x, float y);
+    // Rotation in radians; a vscale of exactly 0 means the same as hscale.
+    void RenderEx(float x, float y, float rot, float hscale = 1.0f, float vscale = 0.0f);
+    void Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
+
+    void SetTexture(HTEXTURE tex);
+    void SetTextureRect(float x, float y, float w, float h, bool adjSize = true);
+    void SetColor(uint32_t col, int i = -1);
+    void SetZ(float z, int i = -1);
+    void SetBlendMode(int blend) { quad.blend = blend; }
+    void SetHotSpot(float x, float y) { hotX = x; hotY = y; }
+    void SetFlip(bool bX, bool bY, bool bHotSpot = false);
+
+    HTEXTURE GetTexture() const { return quad.tex; }
+    uint32_t GetColor(int i = 0) const { return quad.v[i].col; }
+    float GetZ(int i = 0) const { return quad.v[i].z; }
+    int GetBlendMode() const { return quad.blend; }
+    void GetHotSpot(float* x, float* y) const { *x = hotX; *y = hotY; }
+    void GetTextureRect(float* x, float* y, float* w, float* h) const { *x = tx; *y = ty; *w = width; *h = height; }
+    float GetWidth() const { return width; }
+    float GetHeight() const { return height; }
+    void GetFlip(bool* bX, bool* bY) const { *bX = bXFlip; *bY = bYFlip; }
+    const hgeQuad& GetQuad() const { return quad; }
+
+    hgeQuad quad;
+    float tx, ty, width, height;
+    float tex_width, tex_height;
+    float hotX, hotY;
+    bool bXFlip, bYFlip, bHSFlip;
+};

@@ -1,0 +1,35 @@
+// Texture table, named textures, sound-effect streams, music channel and the
+// long-lived sprites, with the loading schedule of the logo sequence.
+#pragma once
+
+#include "engine/hge.h"
+#include "gfx/font.h"
+#include "gfx/sprite.h"
+
+constexpr int TEXTURE_TABLE_SIZE = 52;
+extern HTEXTURE TextureTable[TEXTURE_TABLE_SIZE];
+extern HTEXTURE LogoTexture, TitleTexture, TitleMenuTexture, SelectTexture, OptionsTexture, MenuTexture,
+    SnapshotTexture;
+
+constexpr int SOUND_EFFECT_COUNT = 33;
+extern HSTREAM SoundEffects[SOUND_EFFECT_COUNT];  // in load order; 0 and 1 are both se_tan00
+extern HCHANNEL BgmChannel;
+
+extern hgeFont* TextFont;
+extern hgeSprite* ScreenSprite;
+extern hgeSprite* SharedSprite;
+extern hgeSprite* FrameSprite;
+extern hgeSprite* PlayerSprite;
+extern hgeSprite* OptionSprites[2];
+extern hgeSprite* HitboxSprite;
+
+// Music and one-shot volumes scaled by the settings.
+int MusicVolume(int level = 100);
+int EffectVolume(int level = 100);
+// Loads and starts a music file looping into BgmChannel (the old one is freed).
+void PlayMusic(const char* file, int volume);
+void StopMusic();
+
+void RunLoadingSchedule(int logoFrame);
+void LoadStageTextures(int stage);
+void FreeStageTextures(int stage);

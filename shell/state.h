@@ -1,0 +1,30 @@
+// Top-level state of the program: the engine object, the mode, the frame
+// clock and the run-wide values that every subsystem reads.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/hge.h"
+
+extern HGE* EngineInterface;
+
+extern int GameMode;        // 0..4 front end, 10 play, 11 ending
+extern int PauseState;      // 0 running, 1 pause menu, 2 leaving the pause
+extern int StageNumber;     // 1..7 stages, 8 ending, 0 front end
+extern int FrameCounter;    // clock of every timeline; negative in a lead-in
+extern int Lives;           // negative: game over; -2 ends the program
+extern uint8_t QuitFlag;
+extern uint8_t StageClearFlag;
+extern int Difficulty;      // 1 or 2 in play
+extern int EasyFlag;
+extern int ShipType;        // 1..3
+extern int BossSlot;        // enemy slot of the current boss
+extern int HitPending;      // countdown from a lethal hit to its resolution
+extern uint8_t FreezeFlag;
+extern float ClearBonusCount;
+extern int64_t Score;
+extern int64_t HiScore;
+
+// Sets every global of the game (all subsystems) back to its start-up value,
+// for tests that run the program more than once in a process.
+void ResetAllGameState();
