@@ -74,6 +74,12 @@ public:
     bool ChannelIsPlaying(HCHANNEL chn);
     int ChannelVolume(HCHANNEL chn);
     Mixer& GetMixer() { return mixer_; }
+    // Writes the last finished frame as a PNG; false when the backend has none.
+    bool SaveScreen(const char* path);
+    // Runs the frame callback and, unless it asked to quit, the render
+    // callback. Returns true when the program must end.
+    bool RunCallbacks();
+    int FramesRun() const { return framesRun_; }
 
 protected:
     // ---- backend hooks
@@ -95,10 +101,9 @@ protected:
     virtual void BackendAudioEvent(const headless::AudioEvent&) {}
 
     // ---- shared by the backends
-    // The frame-loop step: hook, frame callback, render callback. Returns
-    // false when the loop must end.
+    // The frame-loop step: the tool's hook, then RunCallbacks. Returns false
+    // when the loop must end.
     bool RunOneFrame();
-    int FramesRun() const { return framesRun_; }
     uintptr_t TextureBackendId(HTEXTURE tex) const;
     void LogLine(const char* text);
 

@@ -1,0 +1,133 @@
+// Backend without window or sound device, for tests and scripted runs: it
+// records every quad of the frame and every audio call, and moves audio
+// positions on by one frame's time per frame.
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/core.h"
+
+namespace {
+
+class HeadlessEngine final : public EngineCore {
+public:
+    bool System_Start() override {
+        if (!initiated_) return false;
+        while (RunOneFrame()) AfterFrame();
+        return true;
+    }
+
+    bool Gfx_BeginScene() override {
+        quads_.clear();
+        clears_ = 0;
+        return true;
+    }
+    void Gfx_EndScene() override {}
+    void Gfx_Clear(uint32_t) override { ++clears_; }
+    void Gfx_RenderQuad(const hgeQuad* quad) override {
+        if (quad) quads_.push_back(*quad);
+    }
+
+    bool Step() {
+        bool quit = RunCallbacks();
+        AfterFrame();
+        return quit;
+    }
+
+    std::vector<hgeQuad> quads_;
+    int clears_ = 0;
+    std::vector<headless::AudioEvent> audioLog_;
+
+protected:
+    bool BackendInit() override {
+        measuredFps_ = fps_;
+        return true;
+    }
+    void BackendShutdown() override {}
+    uintptr_t BackendCreateTexture(int, int, const uint8_t*) override { return ++nextTextureId_; }
+    void BackendFreeTexture(uintptr_t) override {}
+    bool BackendReadScreen(std::vector<uint8_t>&, int&, int&) override { return false; }
+    bool BackendKeyHeld(int) override { return false; }
+    bool BackendHasFocus() const override { return true; }
+    void BackendAudioEvent(const headless::AudioEvent& event) override {
+        audioLog_.push_back(event);
+        audioLog_.back().frame = FramesRun();
+    }
+
+private:
+    void AfterFrame() {
+        measuredFps_ = fps_;
+        mixer_.Advance(1.0 / fps_);
+    }
+
+    uintptr_t nextTextureId_ = 0;
+};
+
+HeadlessEngine* Current() {
+    if (Engine_SelectedBackend() != Backend::Headless) return nullptr;
+    return dynamic_cast<HeadlessEngine*>(static_cast<EngineCore*>(Engine_Current()));
+}
+
+const std::vector<hgeQuad> noQuads;
+const std::vector<headless::AudioEvent> noEvents;
+
+}  // namespace
+
+EngineCore* CreateHeadlessEngine() { return new HeadlessEngine(); }
+
+namespace headless {
+
+bool Step() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->Step() : true;
+}
+
+int FramesStepped() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->FramesRun() : 0;
+}
+
+const std::vector<hgeQuad>& FrameQuads() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->quads_ : noQuads;
+}
+
+int FrameClears() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->clears_ : 0;
+}
+
+const std::vector<AudioEvent>& AudioLog() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->audioLog_ : noEvents;
+}
+
+void ClearAudioLog() {
+    if (HeadlessEngine* engine = Current()) engine->audioLog_.clear();
+}
+
+int LiveTextures() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->LiveTextures() : 0;
+}
+
+int LiveStreams() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->LiveStreams() : 0;
+}
+
+bool ChannelPaused(HCHANNEL chn) {
+    HeadlessEngine* engine = Current();
+    return engine && engine->ChannelIsPaused(chn);
+}
+
+bool ChannelPlaying(HCHANNEL chn) {
+    HeadlessEngine* engine = Current();
+    return engine && engine->ChannelIsPlaying(chn);
+}
+
+int ChannelVolume(HCHANNEL chn) {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->ChannelVolume(chn) : 0;
+}
+
+}  // namespace headless

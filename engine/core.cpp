@@ -1,0 +1,317 @@
+// Backend-independent engine: object lifetime, states, log, resource lookup,
+// texture decoding and snapshots. Audio lives in core_audio.cpp.
+#include "engine/core.h"
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform.h"
+
+namespace {
+
+Backend selectedBackend = Backend::Sdl;
+EngineCore* currentEngine = nullptr;
+int engineRefs = 0;
+
+// Pictures larger than this are refused before decoding, so a crafted header
+// cannot make the decoder allocate gigabytes.
+constexpr int MAX_TEXTURE_SIDE = 8192;
+// Files read from disk beyond this size are refused.
+constexpr long MAX_RESOURCE_BYTES = 256L << 20;
+
+void WritePngChunk(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    auto* bytes = static_cast<uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+}
+
+bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+bool EncodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& png) {
+    png.clear();
+    return stbi_write_png_to_func(WritePngChunk, &png, width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace
+
+EngineControl& Engine_Control() {
+    static EngineControl control;
+    return control;
+}
+
+void Engine_SelectBackend(Backend backend) { selectedBackend = backend; }
+Backend Engine_SelectedBackend() { return selectedBackend; }
+HGE* Engine_Current() { return currentEngine; }
+
+void Engine_SetFrameHook(std::function<bool(int)> hook) { Engine_Control().frameHook = std::move(hook); }
+
+void Engine_SetKey(int vk, bool held) {
+    if (vk >= 0 && vk < 256) Engine_Control().injectedKeys[vk] = held;
+}
+
+void Engine_ReleaseAllKeys() {
+    for (bool& key : Engine_Control().injectedKeys) key = false;
+}
+
+void Engine_SetFocus(bool focused) { Engine_Control().focusOverride = focused; }
+
+bool Engine_SaveScreenshot(const char* path) {
+    if (!currentEngine) return false;
+    return currentEngine->SaveScreen(path);
+}
+
+HGE* hgeCreate(int version) {
+    if (version != HGE_VERSION) return nullptr;
+    if (!currentEngine) {
+        currentEngine = selectedBackend == Backend::Headless ? CreateHeadlessEngine() : CreateSdlEngine();
+        engineRefs = 0;
+    }
+    ++engineRefs;
+    return currentEngine;
+}
+
+HWND GetForegroundWindow() {
+    if (!currentEngine || !Engine_Control().focusOverride || !currentEngine->HasFocus()) return 0;
+    return currentEngine->System_GetState(HGE_HWND);
+}
+
+EngineCore::EngineCore() = default;
+
+EngineCore::~EngineCore() {
+    if (logFile_) std::fclose(logFile_);
+}
+
+void EngineCore::Release() {
+    if (--engineRefs > 0) return;
+    FreeAllResources();
+    if (initiated_) BackendShutdown();
+    initiated_ = false;
+    currentEngine = nullptr;
+    delete this;
+}
+
+void EngineCore::FreeAllResources() {
+    FreeAllStreams();
+    for (size_t i = 0; i < textures_.size(); ++i) {
+        if (textures_[i].used) Texture_Free(static_cast<HTEXTURE>(i + 1));
+    }
+    pack_.reset();
+}
+
+bool EngineCore::System_Initiate() {
+    if (initiated_) return true;
+    initiated_ = BackendInit();
+    return initiated_;
+}
+
+void EngineCore::System_SetState(hgeBoolState state, bool value) {
+    switch (state) {
+        case HGE_WINDOWED: windowed_ = value; break;
+        case HGE_ZBUFFER: zbuffer_ = value; break;
+        case HGE_USESOUND: useSound_ = value; break;
+        case HGE_DONTSUSPEND: dontSuspend_ = value; break;
+        case HGE_SHOWSPLASH: showSplash_ = value; break;
+    }
+}
+
+void EngineCore::System_SetState(hgeFuncState state, hgeCallback value) {
+    if (state == HGE_FRAMEFUNC) frameFunc_ = value;
+    else renderFunc_ = value;
+}
+
+void EngineCore::System_SetState(hgeIntState state, int value) {
+    switch (state) {
+        case HGE_SCREENWIDTH: screenWidth_ = value; break;
+        case HGE_SCREENHEIGHT: screenHeight_ = value; break;
+        case HGE_SCREENBPP: screenBpp_ = value; break;
+        case HGE_FPS: fps_ = value > 0 ? value : 60; break;
+        case HGE_ICON: icon_ = value; break;
+    }
+}
+
+void EngineCore::System_SetState(hgeStringState, const char* value) { title_ = value ? value : ""; }
+
+bool EngineCore::System_GetState(hgeBoolState state) {
+    switch (state) {
+        case HGE_WINDOWED: return windowed_;
+        case HGE_ZBUFFER: return zbuffer_;
+        case HGE_USESOUND: return useSound_;
+        case HGE_DONTSUSPEND: return dontSuspend_;
+        case HGE_SHOWSPLASH: return showSplash_;
+    }
+    return false;
+}
+
+int EngineCore::System_GetState(hgeIntState state) {
+    switch (state) {
+        case HGE_SCREENWIDTH: return screenWidth_;
+        case HGE_SCREENHEIGHT: return screenHeight_;
+        case HGE_SCREENBPP: return screenBpp_;
+        case HGE_FPS: return fps_;
+        case HGE_ICON: return icon_;
+    }
+    return 0;
+}
+
+HWND EngineCore::System_GetState(hgeHwndState) { return reinterpret_cast<HWND>(this); }
+
+void EngineCore::System_Log(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    LogLine(line);
+}
+
+void EngineCore::LogLine(const char* text) {
+    std::fprintf(stderr, "%s\n", text);
+    // Opened on the first message so a quiet run leaves no file behind.
+    if (!logFile_) logFile_ = std::fopen("kestrelune.log", "w");
+    if (logFile_) {
+        std::fprintf(logFile_, "%s\n", text);
+        std::fflush(logFile_);
+    }
+}
+
+bool EngineCore::SaveScreen(const char* path) {
+    std::vector<uint8_t> rgba, png;
+    int width = 0, height = 0;
+    if (!BackendReadScreen(rgba, width, height)) return false;
+    return EncodePng(rgba, width, height, png) && WriteFileBytes(path, png);
+}
+
+void EngineCore::System_Snapshot(const char* filename) {
+    if (SaveScreen(filename)) return;
+    // A backend without a picture still leaves a loadable black frame.
+    std::vector<uint8_t> black(static_cast<size_t>(screenWidth_) * screenHeight_ * 4, 0);
+    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
+    std::vector<uint8_t> png;
+    if (!EncodePng(black, screenWidth_, screenHeight_, png) || !WriteFileBytes(filename, png))
+        LogLine("Snapshot could not be written.");
+}
+
+bool EngineCore::Resource_AttachPack(const char* filename, const char* password) {
+    pack_ = Pack::Open(filename, password);
+    return pack_ != nullptr;
+}
+
+void* EngineCore::Resource_Load(const char* filename, uint32_t* size) {
+    if (size) *size = 0;
+    if (!filename) return nullptr;
+    std::vector<uint8_t> bytes;
+    bool found = pack_ && pack_->Read(filename, bytes);
+    if (!found) {
+        std::string path(filename);
+        for (char& c : path) if (c == '\\') c = '/';
+        FILE* file = std::fopen(path.c_str(), "rb");
+        if (!file) return nullptr;
+        long length = -1;
+        if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
+        if (length < 0 || length > MAX_RESOURCE_BYTES || std::fseek(file, 0, SEEK_SET) != 0) {
+            std::fclose(file);
+            return nullptr;
+        }
+        bytes.resize(static_cast<size_t>(length));
+        found = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+        std::fclose(file);
+        if (!found) return nullptr;
+    }
+    // One spare zero byte lets text parsers treat the buffer as a string.
+    void* buffer = std::malloc(bytes.size() + 1);
+    if (!buffer) return nullptr;
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    static_cast<uint8_t*>(buffer)[bytes.size()] = 0;
+    if (size) *size = static_cast<uint32_t>(bytes.size());
+    return buffer;
+}
+
+void EngineCore::Resource_Free(void* res) { std::free(res); }
+
+int EngineCore::Timer_GetFPS() { return measuredFps_; }
+
+bool EngineCore::Input_GetKeyState(int key) {
+    if (key <= 0 || key > 255) return false;
+    return Engine_Control().injectedKeys[key] || BackendKeyHeld(key);
+}
+
+HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
+    uint32_t length = 0;
+    void* data = nullptr;
+    if (size) {
+        // A caller handing over bytes in memory.
+        data = const_cast<char*>(filename);
+        length = size;
+    } else {
+        data = Resource_Load(filename, &length);
+        if (!data) return 0;
+    }
+    int width = 0, height = 0, channels = 0;
+    uint8_t* pixels = nullptr;
+    const auto* bytes = static_cast<const stbi_uc*>(data);
+    if (length <= static_cast<uint32_t>(INT32_MAX) &&
+        stbi_info_from_memory(bytes, static_cast<int>(length), &width, &height, &channels) && width > 0 &&
+        height > 0 && width <= MAX_TEXTURE_SIDE && height <= MAX_TEXTURE_SIDE) {
+        pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
+    }
+    if (!size) Resource_Free(data);
+    if (!pixels) return 0;
+    uintptr_t backendId = BackendCreateTexture(width, height, pixels);
+    stbi_image_free(pixels);
+
+    size_t slot = 0;
+    while (slot < textures_.size() && textures_[slot].used) ++slot;
+    if (slot == textures_.size()) textures_.emplace_back();
+    textures_[slot] = Texture{true, width, height, backendId};
+    return static_cast<HTEXTURE>(slot + 1);
+}
+
+void EngineCore::Texture_Free(HTEXTURE tex) {
+    if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return;
+    BackendFreeTexture(textures_[tex - 1].backendId);
+    textures_[tex - 1] = Texture{};
+}
+
+int EngineCore::Texture_GetWidth(HTEXTURE tex, bool) {
+    if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return 0;
+    return textures_[tex - 1].width;
+}
+
+int EngineCore::Texture_GetHeight(HTEXTURE tex, bool) {
+    if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return 0;
+    return textures_[tex - 1].height;
+}
+
+uintptr_t EngineCore::TextureBackendId(HTEXTURE tex) const {
+    if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return 0;
+    return textures_[tex - 1].backendId;
+}
+
+int EngineCore::LiveTextures() const {
+    int live = 0;
+    for (const Texture& texture : textures_) live += texture.used ? 1 : 0;
+    return live;
+}
+
+bool EngineCore::HasFocus() const { return BackendHasFocus(); }
+
+bool EngineCore::RunCallbacks() {
+    ++framesRun_;
+    bool quit = frameFunc_ && frameFunc_();
+    if (!quit && renderFunc_) renderFunc_();
+    return quit;
+}
+
+bool EngineCore::RunOneFrame() {
+    const auto& hook = Engine_Control().frameHook;
+    if (hook && !hook(framesRun_ + 1)) return false;
+    return !RunCallbacks();
+}
