@@ -2,6 +2,11 @@
 // loop flag, pause and position, mixed to interleaved stereo float. It has no
 // device of its own, so it runs the same offline (tests, headless) as under
 // the SDL audio callback.
+//
+// Gain is linear: volume / 100. Voices at another rate are resampled by
+// linear interpolation with an exact integer clock, so Render and Advance
+// land on the same position to the sample. A voice that is not looping stops
+// at its end and keeps its position there.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +22,10 @@ public:
 
     int OutputRate() const;
 
-    // Takes the decoder; returns a voice id >= 0.
+    // Takes the decoder; returns a voice id >= 0, or -1 for a null decoder.
     int AddVoice(std::unique_ptr<AudioDecoder> decoder);
-    void RemoveVoice(int voice);
+    // Hands the decoder back so the caller can destroy it outside the lock.
+    std::unique_ptr<AudioDecoder> RemoveVoice(int voice);
 
     // Starts the voice from its beginning (a voice playing already restarts).
     void Play(int voice, bool loop, int volume);
@@ -27,7 +33,9 @@ public:
     void Pause(int voice);
     void Resume(int voice);
     double Position(int voice) const;  // seconds
+    // Past the end, a looping voice wraps and any other voice ends.
     void SetPosition(int voice, double seconds);
+    double Length(int voice) const;  // seconds
 
     bool Playing(int voice) const;  // started, not finished (paused counts)
     bool Paused(int voice) const;
@@ -35,6 +43,7 @@ public:
     int VoiceCount() const;
 
     // Mixes `frames` stereo frames of every playing voice into out (overwritten).
+    // Allocates nothing.
     void Render(float* out, int frames);
     // Moves every playing voice on by `seconds` without producing sound.
     void Advance(double seconds);

@@ -30,6 +30,15 @@ int EffectVolume(int level = 100);
 void PlayMusic(const char* file, int volume);
 void StopMusic();
 
+// Loads and plays a sound once; its channel is kept nowhere.
+void PlayOneShot(const char* file, int volume);
+
+// The step of the logo sequence for that frame (50, 100, 150, 180, 200).
 void RunLoadingSchedule(int logoFrame);
+// The sprites of every entity table, each slot marked free (logo frame 200).
+void CreateEntitySpritePools();
+// The four title pictures, freed when a game starts.
+void FreeTitleTextures();
 void LoadStageTextures(int stage);
 void FreeStageTextures(int stage);
+void ResetResourceState();

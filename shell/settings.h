@@ -1,6 +1,8 @@
 // The settings file and the twelve settings it holds.
 #pragma once
 
+#include <string>
+
 extern int KeyBindings[8];  // 0 up, 1 down, 2 left, 3 right, 4 shot, 5 rapid fire, 6 Bomb, 7 Hyper
 extern int BgmVolume;       // percent
 extern int SeVolume;        // percent
@@ -9,3 +11,20 @@ extern int StartStage;
 
 void LoadSettings();
 void SaveSettings();
+
+// The file's name in the working directory.
+extern const char* const SETTINGS_FILE_NAME;
+// The working directory, a backslash and the file name (any length).
+std::string SettingsPath();
+
+// One setting of the file, in the order written.
+struct SettingEntry {
+    const char* section;  // GBK bytes
+    const char* key;      // GBK bytes
+    int* value;
+    int defaultValue;
+};
+constexpr int SETTING_COUNT = 12;
+extern const SettingEntry SettingEntries[SETTING_COUNT];
+
+void ResetSettingsState();

@@ -1,0 +1,14 @@
+// Enemy behaviours: one routine per type, chosen by the enemy's type, run
+// from inside the enemy step; each returns the drawing mode.
+#pragma once
+
+using BehaviourFn = int (*)(int slot);
+
+// Runs the behaviour of the enemy's type and returns its drawing mode.
+int RunBehaviour(int slot);
+// The behaviour routine of a type, or null when the type has none yet.
+BehaviourFn BehaviourOf(int type);
+
+// Speed burst at startAge + 1 decaying by amount / (endAge - startAge) per
+// frame up to age endAge + 1; a speed of 0.2 or less becomes 0.
+void EnemySpeedPulse(float amount, int endAge, int startAge, int slot);

@@ -1,0 +1,217 @@
+// Enemy table: spawn, the enemy step, body collision and destruction.
+#include "enemies/enemy.h"
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "enemies/behaviours.h"
+#include "enemies/bullets.h"
+#include "enemies/heading.h"
+#include "gfx/sprite.h"
+#include "engine/platform.h"
+#include "playfield/effects.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "playfield/sound.h"
+#include "shell/lifecycle.h"
+#include "shell/resources.h"
+#include "shell/state.h"
+#include "shell/statehash.h"
+
+EnemyTableFields EnemyTable;
+int LastSpawnedSlot = 0;
+
+namespace {
+
+EnemyTableFields& T = EnemyTable;
+
+// Explosions and point items by type; types not listed give one explosion
+// and no items.
+struct KillYield {
+    int explosions;
+    int items;
+};
+
+struct KillYieldTable {
+    KillYield byType[93];
+    constexpr KillYieldTable() : byType{} {
+        for (KillYield& k : byType) k = {1, 0};
+        Set({1, 2, 14, 21, 49, 54}, 1);
+        Set({3, 34, 63, 71, 72}, 5);
+        Set({4, 6, 12, 13, 16, 30, 40, 50, 53, 55, 56, 73, 74, 75, 81}, 2);
+        Set({5, 15, 18, 52}, 3);
+        Set({10, 22, 23, 31}, 10);
+        Set({17, 28}, 8);
+        Set({27, 41}, 20);
+        Set({29, 42}, 4);
+        Set({51}, 6);
+        Set({59, 61, 65, 76}, 30);
+        Set({62, 79}, 50);
+        Set({66}, 15);
+        byType[37] = byType[39] = {2, 0};
+    }
+    constexpr void Set(std::initializer_list<int> types, int items) {
+        for (int t : types) byType[t] = {1, items};
+    }
+    KillYield operator[](int type) const { return type >= 0 && type <= 92 ? byType[type] : KillYield{1, 0}; }
+};
+constexpr KillYieldTable KillYields;
+
+void BankStep(int s) {
+    const float sn = AngleSinTable[WrapAngleIndex((int)T.heading[s] * 10)];
+    float& bank = T.bank[s];
+    const float speed = T.speed[s];
+    if (sn > 0 && speed > 0 && bank < 16) bank += 1;
+    if (sn < 0 && speed > 0 && bank > -16) bank -= 1;
+    if (sn == 0 || speed == 0) bank = 0;
+    const bool settle = sn == 0 || (int)speed == 0;
+    if (settle && bank > 0) bank -= 1;
+    if (settle && bank < 0) bank += 1;
+    if (bank > 16) bank = 16;
+    if (bank < -16) bank = -16;
+}
+
+bool ParentIsHull(int s) { return T.type[EnemySlotOf(T.variant[s])] == 27; }
+
+void RemoveIfOffScreen(int s) {
+    float m = T.srcH[s] + T.srcW[s] + 16;
+    if (T.groundY[s] > 0) m += 128;
+    if (T.intangible[s] != 0 || ParentIsHull(s)) return;
+    if (T.x[s] < 182 - m || T.y[s] < -m || T.x[s] > 480 + m || T.y[s] > 470 + m) {
+        T.free[s] = 1;
+        CancelEnemyLasers(s);
+    }
+}
+
+void RamShip(int s) {
+    if (InvulnTimer != 0) return;
+    const float dx = 2 * std::fabs(T.x[s] - PlayerX);
+    const float dy = 2 * std::fabs(T.y[s] - PlayerY);
+    if (T.alpha[s] >= 160 && T.hp[s] > 0 && (int)T.groundY[s] == 0 && !ParentIsHull(s) && T.intangible[s] == 0 &&
+        HitTest(dx, dy, s, 2))
+        ReportPlayerHit();
+}
+
+bool BodyHitTest(float dx, float dy, int s) {
+    const bool byWidth = T.srcW[s] <= T.srcH[s];
+    const float d = byWidth ? T.srcW[s] : T.srcH[s];
+    const float sc = byWidth ? T.hScale[s] : T.vScale[s];
+    return dx * dx + dy * dy <= (d * sc) * (d * sc) / 4;
+}
+
+}  // namespace
+
+void CreateEnemySprites() {
+    for (hgeSprite*& sp : T.sprite)
+        if (!sp) sp = new hgeSprite(0, 0, 0, 0, 0);
+}
+
+void ClearEnemyTable() { std::memset(T.free, 1, sizeof T.free); }
+
+int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, float x, float y, float hScale,
+               float vScale, float heading, float depth, float speed, int type, float hp, int alpha) {
+    heading = NormaliseEnemyHeading(heading);
+    int s = 0;
+    while (s < ENEMY_SPAWN_SLOTS && T.free[s] != 1) ++s;
+    if (s == ENEMY_SPAWN_SLOTS) return -1;
+    if (!T.sprite[s]) T.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
+    hgeSprite* sp = T.sprite[s];
+    sp->SetTexture(texture >= 0 && texture < TEXTURE_TABLE_SIZE ? TextureTable[texture] : 0);
+    sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
+    sp->SetTextureRect(srcX, srcY, srcW, srcH);
+    sp->SetZ(depth);
+    sp->SetHotSpot(srcW / 2, srcH / 2);
+    T.x[s] = x;
+    T.y[s] = y;
+    T.hScale[s] = hScale;
+    T.vScale[s] = vScale;
+    T.srcX[s] = srcX;
+    T.srcY[s] = srcY;
+    T.srcW[s] = srcW;
+    T.srcH[s] = srcH;
+    T.type[s] = type;
+    T.heading[s] = heading;
+    T.speed[s] = speed;
+    T.alpha[s] = alpha;
+    if (StageNumber == 7 && ShipType == 2) hp = hp * 1.3;
+    T.hp[s] = hp;
+    T.maxHp[s] = hp;
+    T.age[s] = 0;
+    T.groundX[s] = 0;
+    T.groundY[s] = 0;
+    T.intangible[s] = 1;
+    T.variant[s] = 0;
+    T.aux[s] = 0;
+    T.hitFlash[s] = 0;
+    T.free[s] = 0;
+    LastSpawnedSlot = s;
+    return s;
+}
+
+void UpdateEnemy(int s) {
+    T.heading[s] = NormaliseEnemyHeading(T.heading[s]);
+    T.age[s] += 1;
+    const int k = AngleIndex(T.heading[s]);
+    T.x[s] += T.speed[s] * AngleSinTable[k];
+    T.y[s] += T.speed[s] * AngleCosTable[k];
+    BankStep(s);
+    RemoveIfOffScreen(s);
+    RamShip(s);
+    EnemyTint(s);
+    const int mode = RunBehaviour(s);
+    DrawEnemy(s, mode);
+    T.hitFlash[s] = 0;
+    EnemyOverlay(s);
+}
+
+bool HitTest(float dx, float dy, int slot, int mode) {
+    if (mode == 2) return BodyHitTest(dx, dy, slot);
+    if (mode == 0) return BulletHitTest(dx, dy, slot);
+    return false;
+}
+
+void KillEnemy(int s) {
+    int cx = (int)(T.srcW[s] / 2);
+    if (cx == 0) cx = 16;
+    int cy = (int)(T.srcH[s] / 2);
+    if (cy == 0) cy = 16;
+    T.intangible[s] = 1;
+    CancelEnemyLasers(s);
+    const int type = T.type[s];
+    const KillYield yield = KillYields[type];
+    if (type == 17) SecretKills += 1;
+    if (type == 27 && StageNumber == 4) SecretKills += 1;
+    for (int i = 0; i < yield.explosions; ++i) {
+        const int ry = Rand() % (2 * cy);
+        const int rx = Rand() % (2 * cx);
+        SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0,
+                    0);
+    }
+    SoundRequest[8] = 1;
+    if (yield.items > 0) KillScoring(s, yield.items);
+}
+
+void ResetEnemyState() {
+    hgeSprite* sprites[ENEMY_SLOTS];
+    std::memcpy(sprites, T.sprite, sizeof sprites);
+    std::memset(&T, 0, sizeof T);
+    std::memcpy(T.sprite, sprites, sizeof sprites);
+    ClearEnemyTable();
+    LastSpawnedSlot = 0;
+}
+
+void HashEnemyState(StateHasher& h) {
+    h.Add(LastSpawnedSlot);
+    for (int s = 0; s < ENEMY_SLOTS; ++s) {
+        h.Add(T.free[s]);
+        h.Add(T.bank[s]);  // survives a slot's reuse
+        if (T.free[s]) continue;
+        h.Add(T.srcX[s]); h.Add(T.srcY[s]); h.Add(T.srcW[s]); h.Add(T.srcH[s]);
+        h.Add(T.x[s]); h.Add(T.y[s]); h.Add(T.hScale[s]); h.Add(T.vScale[s]);
+        h.Add(T.heading[s]); h.Add(T.speed[s]); h.Add(T.type[s]); h.Add(T.hp[s]); h.Add(T.maxHp[s]);
+        h.Add(T.alpha[s]); h.Add(T.age[s]); h.Add(T.variant[s]); h.Add(T.groundX[s]); h.Add(T.groundY[s]);
+        h.Add(T.aux[s]); h.Add(T.intangible[s]); h.Add(T.hitFlash[s]);
+        h.AddSprite(T.sprite[s]);
+    }
+}

@@ -1,0 +1,60 @@
+// The enemy table: spawn, the per-frame enemy step (move, bank, leave the
+// screen, ram the ship, tint, behaviour, draw, overlay), destruction.
+#pragma once
+
+#include <cstdint>
+
+class hgeSprite;
+struct StateHasher;
+
+constexpr int ENEMY_SLOTS = 401;        // slot 400 exists but is never filled
+constexpr int ENEMY_SPAWN_SLOTS = 400;
+
+struct EnemyTableFields {
+    uint8_t free[ENEMY_SLOTS];  // 1 = free
+    hgeSprite* sprite[ENEMY_SLOTS];
+    float srcX[ENEMY_SLOTS], srcY[ENEMY_SLOTS], srcW[ENEMY_SLOTS], srcH[ENEMY_SLOTS];
+    float x[ENEMY_SLOTS], y[ENEMY_SLOTS];
+    float hScale[ENEMY_SLOTS], vScale[ENEMY_SLOTS];
+    float heading[ENEMY_SLOTS];
+    float speed[ENEMY_SLOTS];
+    int32_t type[ENEMY_SLOTS];
+    float hp[ENEMY_SLOTS], maxHp[ENEMY_SLOTS];
+    int32_t alpha[ENEMY_SLOTS];
+    int32_t age[ENEMY_SLOTS];
+    float variant[ENEMY_SLOTS];
+    float groundX[ENEMY_SLOTS], groundY[ENEMY_SLOTS];
+    float aux[ENEMY_SLOTS];
+    uint8_t intangible[ENEMY_SLOTS];
+    uint8_t hitFlash[ENEMY_SLOTS];
+    float bank[ENEMY_SLOTS];
+};
+extern EnemyTableFields EnemyTable;
+extern int LastSpawnedSlot;
+
+// A float holding an enemy slot number, truncated. Values outside 0..400 map
+// to slot 400, which is always free and never spawned into.
+inline int EnemySlotOf(float v) {
+    int s = (int)v;
+    return (s >= 0 && s < ENEMY_SLOTS) ? s : ENEMY_SLOTS - 1;
+}
+
+// The 401 enemy sprites; once, at logo frame 200 (idempotent).
+void CreateEnemySprites();
+// Marks all 401 slots free (other fields keep their values).
+void ClearEnemyTable();
+// Returns the slot filled, or -1 when slots 0..399 are all in use.
+int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, float x, float y, float hScale,
+               float vScale, float heading, float depth, float speed, int type, float hp, int alpha);
+void UpdateEnemy(int slot);
+// Explosions, sound, laser cancel and kill scoring; the behaviour frees the slot.
+void KillEnemy(int slot);
+// Mode 2: body of enemy slot; mode 0: bullet slot. dx, dy as the callers pass them.
+bool HitTest(float dx, float dy, int slot, int mode);
+void EnemyTint(int slot);
+void EnemyOverlay(int slot);
+// Draws the enemy by drawing mode 0..9; other modes draw nothing.
+void DrawEnemy(int slot, int mode);
+
+void ResetEnemyState();
+void HashEnemyState(StateHasher& h);

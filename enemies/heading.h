@@ -1,0 +1,25 @@
+// Heading helpers shared by enemies, bullets and effects: the table index of
+// a heading and the normalisation applied at spawn and at each step.
+#pragma once
+
+#include "playfield/angles.h"
+
+// Index into the angle tables for a heading in degrees (heading x 10,
+// truncated). A heading outside [0, 360] never reads outside the tables: it
+// is wrapped, which leaves every in-range index unchanged.
+inline int WrapAngleIndex(int k) {
+    if ((unsigned)k > (unsigned)(ANGLE_TABLE_SIZE - 1)) {
+        k %= ANGLE_TABLE_SIZE - 1;
+        if (k < 0) k += ANGLE_TABLE_SIZE - 1;
+    }
+    return k;
+}
+inline int AngleIndex(float heading) { return WrapAngleIndex((int)(heading * 10)); }
+
+// Negative headings are mirrored into 360 - |h|, then whole turns are removed
+// with the C remainder, so the fraction survives.
+inline float NormaliseEnemyHeading(float h) {
+    if (h < 0) h = 360 - (-h);
+    int whole = (int)h;
+    return h - (float)whole + (float)(whole % 360);
+}

@@ -1,0 +1,230 @@
+// The windowed backend: SDL2 window and events, an OpenGL 3.3 core context
+// drawn through GlRenderer, our own frame clock, the keyboard by virtual key
+// and the SDL audio device playing the mixer.
+#include <SDL2/SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/audio_device.h"
+#include "engine/core.h"
+#include "engine/gl_renderer.h"
+#include "engine/keymap.h"
+#include "engine/pacer.h"
+
+namespace {
+
+class SdlEngine final : public EngineCore {
+public:
+    ~SdlEngine() override {
+        // Release() shuts down first; this only covers an engine never released.
+        if (window_) ShutdownAll();
+    }
+
+    bool System_Start() override {
+        if (!initiated_ || !window_) return false;
+        const int64_t frequency = int64_t(SDL_GetPerformanceFrequency());
+        FramePacer pacer(frequency);
+        FpsMeter meter(frequency);
+        pacer.Start(Now());
+        quit_ = false;
+        for (;;) {
+            WaitUntil(pacer.Deadline(), frequency);
+            PumpEvents();
+            if (quit_) break;
+            if (title_ != shownTitle_) {
+                shownTitle_ = title_;
+                SDL_SetWindowTitle(window_, shownTitle_.c_str());
+            }
+            if (!dontSuspend_ && !hasFocus_) {
+                // Suspended in the background: nothing runs until the focus returns.
+                SDL_WaitEventTimeout(nullptr, 100);
+                pacer.Start(Now());
+                continue;
+            }
+            if (!RunOneFrame()) break;
+            const int64_t now = Now();
+            if (meter.Frame(now)) measuredFps_ = meter.Value();
+            pacer.Advance(fps_, now);
+        }
+        return true;
+    }
+
+    bool Gfx_BeginScene() override {
+        if (!window_) return false;
+        renderer_.BeginFrame();
+        return true;
+    }
+
+    void Gfx_EndScene() override {
+        if (!window_) return;
+        renderer_.EndFrame();
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        renderer_.Present(width, height);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    void Gfx_Clear(uint32_t color) override { renderer_.Clear(color); }
+
+    void Gfx_RenderQuad(const hgeQuad* quad) override {
+        if (quad) renderer_.AddQuad(*quad, static_cast<unsigned>(TextureBackendId(quad->tex)));
+    }
+
+protected:
+    bool BackendInit() override {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("SDL video could not start");
+        videoStarted_ = true;
+
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+        const int width = screenWidth_ > 0 ? screenWidth_ : 640;
+        const int height = screenHeight_ > 0 ? screenHeight_ : 480;
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+        if (!windowed_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!window_) return Fail("The window could not be created");
+        shownTitle_ = title_;
+        SDL_SetWindowMinimumSize(window_, width / 4, height / 4);
+
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return Fail("No OpenGL 3.3 core context");
+        SDL_GL_MakeCurrent(window_, context_);
+        // Our own clock paces the frames; waiting for the display would
+        // fight it and tie the game speed to the monitor.
+        SDL_GL_SetSwapInterval(0);
+
+        const char* why = "";
+        if (!renderer_.Init(width, height, &why)) {
+            LogLine(why);
+            return Fail("The renderer could not start");
+        }
+        SDL_StopTextInput();
+        keys_.Clear();
+        hasFocus_ = true;
+
+        // A machine without sound still plays, silently.
+        if (useSound_ && !audio_.Open(&mixer_)) LogLine("No audio device; running silent.");
+        return true;
+    }
+
+    void BackendShutdown() override { ShutdownAll(); }
+
+    uintptr_t BackendCreateTexture(int width, int height, const uint8_t* rgba) override {
+        return renderer_.CreateTexture(width, height, rgba);
+    }
+
+    void BackendFreeTexture(uintptr_t id) override { renderer_.FreeTexture(static_cast<unsigned>(id)); }
+
+    bool BackendReadScreen(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        if (!renderer_.ReadFinishedFrame(rgba)) return false;
+        width = renderer_.Width();
+        height = renderer_.Height();
+        return true;
+    }
+
+    bool BackendKeyHeld(int vk) override { return keys_.Held(vk); }
+    bool BackendHasFocus() const override { return window_ && hasFocus_; }
+
+    void BackendLockAudio() override {
+        if (audio_.IsOpen()) audio_.Lock();
+    }
+    void BackendUnlockAudio() override {
+        if (audio_.IsOpen()) audio_.Unlock();
+    }
+
+private:
+    static int64_t Now() { return int64_t(SDL_GetPerformanceCounter()); }
+
+    // Sleeps most of the way, then yields the last couple of milliseconds
+    // away, since a sleep may overshoot by about that much.
+    static void WaitUntil(int64_t deadline, int64_t frequency) {
+        for (;;) {
+            const int64_t remaining = deadline - Now();
+            if (remaining <= 0) return;
+            const int64_t ms = remaining * 1000 / frequency;
+            SDL_Delay(ms > 2 ? Uint32(ms - 2) : 0);
+        }
+    }
+
+    void PumpEvents() {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            switch (event.type) {
+                case SDL_QUIT: quit_ = true; break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                        hasFocus_ = true;
+                    } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        // Releases happen elsewhere now; we would never see them.
+                        hasFocus_ = false;
+                        keys_.Clear();
+                    } else if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                        quit_ = true;
+                    }
+                    break;
+                case SDL_KEYDOWN:
+                case SDL_KEYUP: KeyEvent(event.key); break;
+                default: break;
+            }
+        }
+    }
+
+    void KeyEvent(const SDL_KeyboardEvent& key) {
+        const bool down = key.type == SDL_KEYDOWN;
+        const bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+        if (down && enter && (key.keysym.mod & KMOD_ALT)) {
+            // Alt+Enter belongs to the window, not to the game's menus.
+            if (!key.repeat) ToggleFullscreen();
+            return;
+        }
+        keys_.Event(key.keysym.sym, key.keysym.scancode, down, (key.keysym.mod & KMOD_NUM) != 0);
+    }
+
+    void ToggleFullscreen() {
+        const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    bool Fail(const char* what) {
+        std::string line = std::string(what) + ": " + SDL_GetError();
+        LogLine(line.c_str());
+        ShutdownAll();
+        return false;
+    }
+
+    void ShutdownAll() {
+        audio_.Close();
+        if (context_) {
+            renderer_.Shutdown();
+            SDL_GL_DeleteContext(context_);
+            context_ = nullptr;
+        }
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted_ = false;
+        keys_.Clear();
+        hasFocus_ = false;
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GlRenderer renderer_;
+    AudioDevice audio_;
+    KeyboardState keys_;
+    std::string shownTitle_;
+    bool videoStarted_ = false;
+    bool hasFocus_ = false, quit_ = false;
+};
+
+}  // namespace
+
+EngineCore* CreateSdlEngine() { return new SdlEngine(); }

@@ -1,0 +1,213 @@
+// Options screen (volumes, automatic Bomb, start stage) and key configuration,
+// both panels of the options sheet sliding with PanelSlideB.
+#include "frontend/options.h"
+
+#include "frontend/title.h"
+#include "shell/input.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+
+namespace {
+
+constexpr int OPTION_ROWS = 6;
+constexpr int ROW_KEYS = 0;
+constexpr int ROW_EXIT = 5;
+constexpr int KEY_ROWS = 8;
+constexpr float CELL = 36.0f;
+constexpr float PANEL_SCALE = 0.8f;
+constexpr int HIGHEST_KEY_CODE = 221;
+
+// The key configuration waits for a key in the EasyFlag byte; the difficulty
+// select clears it before any game.
+int& WaitingForKey = EasyFlag;
+
+void DrawCell(float srcX, float srcY, float w, float h, float x, float y, uint32_t colour) {
+    SharedSprite->SetHotSpot(0, 0);
+    SharedSprite->SetZ(0.1f);
+    SharedSprite->SetColor(colour);
+    SharedSprite->SetTextureRect(srcX, srcY, w, h);
+    SharedSprite->RenderEx(x, y, 0, PANEL_SCALE, PANEL_SCALE);
+}
+void DrawGlyph(GlyphCell cell, float x, float y, uint32_t colour) { DrawCell(cell.x, cell.y, CELL, CELL, x, y, colour); }
+
+// Adjustable rows: a step with wrap-around at both ends. Left from below the
+// range goes to the top, right from above it goes to the bottom, so a value
+// read from a hand-edited settings file is brought back into range.
+struct AdjustableRow {
+    int* value;
+    int step;
+    int low, high;
+};
+const AdjustableRow ADJUSTABLE_ROWS[OPTION_ROWS] = {
+    {nullptr, 0, 0, 0},          {&BgmVolume, 5, 0, 100}, {&SeVolume, 5, 0, 100},
+    {&AutoBombSetting, 1, 0, 1}, {&StartStage, 1, 1, 6},  {nullptr, 0, 0, 0},
+};
+
+void Adjust(int row, int direction) {
+    if (row < 0 || row >= OPTION_ROWS || !ADJUSTABLE_ROWS[row].value) return;
+    const AdjustableRow& r = ADJUSTABLE_ROWS[row];
+    int v = *r.value + direction * r.step;
+    if (v < r.low || v > r.high) v = direction < 0 ? r.high : r.low;
+    *r.value = v;
+}
+
+void DrawVolume(int volume, float y, uint32_t colour) {
+    const float b = static_cast<float>(PanelSlideB);
+    int magnitude = volume < 0 ? -volume : volume;
+    int digits[3];
+    int n = 0;
+    do {
+        digits[n++] = magnitude % 10;
+        magnitude /= 10;
+    } while (magnitude > 0 && n < 3);
+    for (int i = 0; i < 3; ++i) {
+        const float x = b + 24 + 20.0f * i - 20.0f * n;
+        if (i < n) DrawGlyph(DigitGlyph(digits[n - 1 - i]), x, y, colour);
+        else DrawCell(0, 0, 0, 0, x, y, colour);
+    }
+    DrawCell(106, 468, CELL, CELL, b + 20, y, colour);
+}
+
+uint32_t RowColour(int row, int selectedRow) { return row == selectedRow ? MENU_WHITE : MENU_FAINT; }
+
+void LeaveOptions() {
+    GameMode = 0;
+    MenuCursor = 2;
+    CursorY = 0;
+    SaveSettings();
+}
+
+void CaptureKey() {
+    if (InputFlags[2] != 0.0f) return;  // the confirm key must be released first
+    for (int code = 0; code <= HIGHEST_KEY_CODE; ++code) {
+        if (!EngineInterface->Input_GetKeyState(code)) continue;
+        KeyBindings[MenuCursor] = code;
+        WaitingForKey = 0;
+        HoldLatches(0, 6);
+        return;
+    }
+}
+
+struct NamedKey {
+    int code;
+    const char* name;
+};
+constexpr NamedKey KEY_NAMES[] = {
+    {9, "TAB"},    {13, "ENTER"},  {16, "SHIFT"}, {17, "CTRL"},  {18, "ALT"}, {19, "PAUSE"},
+    {20, "CAPSLK"}, {37, "LEFT"},  {38, "UP"},    {39, "RIGHT"}, {40, "DOWN"},
+};
+
+}  // namespace
+
+GlyphCell DigitGlyph(int d) { return {70 + 36 * (d % 5), 216 + 36 * (d / 5)}; }
+GlyphCell LetterGlyph(int k) { return {70 + 36 * (k % 5), 288 + 36 * (k / 5)}; }
+
+const char* KeyName(int code) {
+    for (const NamedKey& k : KEY_NAMES)
+        if (k.code == code) return k.name;
+    return nullptr;
+}
+
+void DrawOptionLabels(int selectedRow) {
+    const float b = static_cast<float>(PanelSlideB);
+    for (int i = 0; i < OPTION_ROWS; ++i)
+        DrawCell(0, CELL * i, 320, CELL, b - 246, 110.0f + 50.0f * i, RowColour(i, selectedRow));
+}
+
+void DrawOptionValues(int selectedRow) {
+    const float b = static_cast<float>(PanelSlideB);
+    DrawVolume(BgmVolume, 160, RowColour(1, selectedRow));
+    DrawVolume(SeVolume, 210, RowColour(2, selectedRow));
+
+    const uint32_t bombColour = RowColour(3, selectedRow);
+    if (AutoBombSetting == 1) {
+        DrawGlyph(LetterGlyph('O' - 'A'), b - 10, 260, bombColour);
+        DrawGlyph(LetterGlyph('N' - 'A'), b + 10, 260, bombColour);
+    } else {
+        DrawGlyph(LetterGlyph('O' - 'A'), b - 20, 260, bombColour);
+        DrawGlyph(LetterGlyph('F' - 'A'), b, 260, bombColour);
+        DrawGlyph(LetterGlyph('F' - 'A'), b + 20, 260, bombColour);
+    }
+
+    DrawGlyph(DigitGlyph(StartStage), b, 310, RowColour(4, selectedRow));
+}
+
+void DrawKeyPanel() {
+    const float b = static_cast<float>(PanelSlideB);
+    for (int i = 0; i < KEY_ROWS; ++i) {
+        const float y = 100.0f + 40.0f * i;
+        const uint32_t colour = WaitingForKey && i == MenuCursor ? MENU_WHITE : MENU_FAINT;
+        const int c = KeyBindings[i];
+        if (c >= 'A' && c <= 'Z') {
+            DrawGlyph(LetterGlyph(c - 'A'), b - 426, y, colour);
+        } else if (c >= '0' && c <= '9') {
+            DrawGlyph(DigitGlyph(c - '0'), b - 426, y, colour);
+        } else {
+            DrawGlyph(NO_GLYPH_CELL, b - 426, y, colour);
+            if (const char* name = KeyName(c)) {
+                int length = 0;
+                while (name[length]) ++length;
+                for (int j = 0; j < length; ++j)
+                    DrawGlyph(LetterGlyph(name[j] - 'A'), b - 410 - 10.0f * length + 20.0f * j, y, colour);
+            }
+        }
+    }
+    for (int i = 0; i < KEY_ROWS; ++i)
+        DrawCell(0, 504 + CELL * i, 320, CELL, b - 666, 100.0f + 40.0f * i, RowColour(i, MenuCursor));
+}
+
+void OptionsFrame() {
+    DrawKeyPanel();
+
+    SharedSprite->SetZ(0.1f);
+    if (GameWindowInFront()) {
+        if (MenuPress(4)) MenuCursor = MenuCursor >= OPTION_ROWS - 1 ? 0 : MenuCursor + 1;
+        if (MenuPress(3)) MenuCursor = MenuCursor <= 0 ? OPTION_ROWS - 1 : MenuCursor - 1;
+        if (MenuPress(5)) Adjust(MenuCursor, -1);
+        if (MenuPress(6)) Adjust(MenuCursor, +1);
+    }
+
+    DrawOptionLabels(MenuCursor);
+    DrawOptionValues(MenuCursor);
+
+    if (!GameWindowInFront()) return;
+    if (MenuPress(1)) LeaveOptions();
+    if (MenuPress(2)) {
+        if (MenuCursor == ROW_EXIT) {
+            LeaveOptions();
+        } else if (MenuCursor == ROW_KEYS) {
+            GameMode = 4;
+            MenuCursor = 0;
+            CursorY = 0;
+        }
+    }
+}
+
+void KeyConfigFrame() {
+    DrawOptionLabels(-1);
+    DrawOptionValues(-1);
+
+    SharedSprite->SetZ(0.1f);
+    if (GameWindowInFront() && !WaitingForKey) {
+        if (MenuPress(4)) MenuCursor = MenuCursor >= KEY_ROWS - 1 ? 0 : MenuCursor + 1;
+        if (MenuPress(3)) MenuCursor = MenuCursor <= 0 ? KEY_ROWS - 1 : MenuCursor - 1;
+    }
+
+    DrawKeyPanel();
+
+    if (!GameWindowInFront()) return;
+    if (!WaitingForKey) {
+        if (MenuPress(1)) {
+            GameMode = 3;
+            MenuCursor = 0;
+            CursorY = 0;
+        }
+        if (GameMode == 4 && MenuPress(2)) {
+            HoldLatches(0, 6);
+            WaitingForKey = 1;
+        }
+    } else {
+        CaptureKey();
+    }
+}

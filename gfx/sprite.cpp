@@ -1,0 +1,211 @@
+// hgeSprite: source rectangle, texture coordinates, flips and the three draw calls.
+#include "gfx/sprite.h"
+
+#include <cmath>
+#include <utility>
+
+#include "shell/state.h"
+
+namespace {
+
+void TextureSize(HTEXTURE tex, float& w, float& h) {
+    if (tex && EngineInterface) {
+        w = static_cast<float>(EngineInterface->Texture_GetWidth(tex));
+        h = static_cast<float>(EngineInterface->Texture_GetHeight(tex));
+    } else {
+        w = 1.0f;
+        h = 1.0f;
+    }
+}
+
+void SwapTexCoords(hgeVertex& a, hgeVertex& b) {
+    std::swap(a.tx, b.tx);
+    std::swap(a.ty, b.ty);
+}
+
+}  // namespace
+
+hgeSprite::hgeSprite(HTEXTURE texture, float x, float y, float w, float h) {
+    tx = x;
+    ty = y;
+    width = w;
+    height = h;
+    TextureSize(texture, tex_width, tex_height);
+    hotX = 0.0f;
+    hotY = 0.0f;
+    bXFlip = false;
+    bYFlip = false;
+    bHSFlip = false;
+    quad.tex = texture;
+
+    const float left = x / tex_width;
+    const float top = y / tex_height;
+    const float right = (x + w) / tex_width;
+    const float bottom = (y + h) / tex_height;
+    quad.v[0].tx = left;
+    quad.v[0].ty = top;
+    quad.v[1].tx = right;
+    quad.v[1].ty = top;
+    quad.v[2].tx = right;
+    quad.v[2].ty = bottom;
+    quad.v[3].tx = left;
+    quad.v[3].ty = bottom;
+
+    for (hgeVertex& v : quad.v) {
+        v.x = 0.0f;
+        v.y = 0.0f;
+        v.z = 0.5f;
+        v.col = 0xFFFFFFFF;
+    }
+    quad.blend = BLEND_COLORMUL_ALPHABLEND;
+}
+
+void hgeSprite::Render(float x, float y) {
+    const float x1 = x - hotX;
+    const float y1 = y - hotY;
+    const float x2 = x1 + width;
+    const float y2 = y1 + height;
+    quad.v[0].x = x1;
+    quad.v[0].y = y1;
+    quad.v[1].x = x2;
+    quad.v[1].y = y1;
+    quad.v[2].x = x2;
+    quad.v[2].y = y2;
+    quad.v[3].x = x1;
+    quad.v[3].y = y2;
+    EngineInterface->Gfx_RenderQuad(&quad);
+}
+
+void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale) {
+    if (vscale == 0.0f) vscale = hscale;
+    const float x1 = -hotX * hscale;
+    const float y1 = -hotY * vscale;
+    const float x2 = (width - hotX) * hscale;
+    const float y2 = (height - hotY) * vscale;
+
+    if (rot != 0.0f) {
+        const float c = std::cos(rot);
+        const float s = std::sin(rot);
+        quad.v[0].x = x + x1 * c - y1 * s;
+        quad.v[0].y = y + x1 * s + y1 * c;
+        quad.v[1].x = x + x2 * c - y1 * s;
+        quad.v[1].y = y + x2 * s + y1 * c;
+        quad.v[2].x = x + x2 * c - y2 * s;
+        quad.v[2].y = y + x2 * s + y2 * c;
+        quad.v[3].x = x + x1 * c - y2 * s;
+        quad.v[3].y = y + x1 * s + y2 * c;
+    } else {
+        quad.v[0].x = x + x1;
+        quad.v[0].y = y + y1;
+        quad.v[1].x = x + x2;
+        quad.v[1].y = y + y1;
+        quad.v[2].x = x + x2;
+        quad.v[2].y = y + y2;
+        quad.v[3].x = x + x1;
+        quad.v[3].y = y + y2;
+    }
+    EngineInterface->Gfx_RenderQuad(&quad);
+}
+
+void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
+    quad.v[0].x = x0;
+    quad.v[0].y = y0;
+    quad.v[1].x = x1;
+    quad.v[1].y = y1;
+    quad.v[2].x = x2;
+    quad.v[2].y = y2;
+    quad.v[3].x = x3;
+    quad.v[3].y = y3;
+    EngineInterface->Gfx_RenderQuad(&quad);
+}
+
+void hgeSprite::SetTexture(HTEXTURE tex) {
+    quad.tex = tex;
+    float tw, th;
+    TextureSize(tex, tw, th);
+    // Same size: leave the coordinates untouched so nothing drifts.
+    if (tw == tex_width && th == tex_height) return;
+
+    float left = quad.v[0].tx * tex_width;
+    float top = quad.v[0].ty * tex_height;
+    float right = quad.v[2].tx * tex_width;
+    float bottom = quad.v[2].ty * tex_height;
+    tex_width = tw;
+    tex_height = th;
+    left /= tw;
+    top /= th;
+    right /= tw;
+    bottom /= th;
+    quad.v[0].tx = left;
+    quad.v[0].ty = top;
+    quad.v[1].tx = right;
+    quad.v[1].ty = top;
+    quad.v[2].tx = right;
+    quad.v[2].ty = bottom;
+    quad.v[3].tx = left;
+    quad.v[3].ty = bottom;
+}
+
+void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize) {
+    tx = x;
+    ty = y;
+    if (adjSize) {
+        width = w;
+        height = h;
+    }
+    const float left = tx / tex_width;
+    const float top = ty / tex_height;
+    const float right = (tx + w) / tex_width;
+    const float bottom = (ty + h) / tex_height;
+    quad.v[0].tx = left;
+    quad.v[0].ty = top;
+    quad.v[1].tx = right;
+    quad.v[1].ty = top;
+    quad.v[2].tx = right;
+    quad.v[2].ty = bottom;
+    quad.v[3].tx = left;
+    quad.v[3].ty = bottom;
+
+    // The fresh coordinates are unflipped; put the old flips back on them.
+    const bool flipX = bXFlip;
+    const bool flipY = bYFlip;
+    const bool flipHot = bHSFlip;
+    bXFlip = false;
+    bYFlip = false;
+    SetFlip(flipX, flipY, flipHot);
+}
+
+void hgeSprite::SetFlip(bool bX, bool bY, bool bHotSpot) {
+    if (bHSFlip && bXFlip) hotX = width - hotX;
+    if (bHSFlip && bYFlip) hotY = height - hotY;
+    bHSFlip = bHotSpot;
+    if (bHSFlip && bXFlip) hotX = width - hotX;
+    if (bHSFlip && bYFlip) hotY = height - hotY;
+
+    if (bX != bXFlip) {
+        SwapTexCoords(quad.v[0], quad.v[1]);
+        SwapTexCoords(quad.v[3], quad.v[2]);
+        bXFlip = !bXFlip;
+    }
+    if (bY != bYFlip) {
+        SwapTexCoords(quad.v[0], quad.v[3]);
+        SwapTexCoords(quad.v[1], quad.v[2]);
+        bYFlip = !bYFlip;
+    }
+}
+
+void hgeSprite::SetColor(uint32_t col, int i) {
+    if (i == -1) {
+        for (hgeVertex& v : quad.v) v.col = col;
+    } else {
+        quad.v[i].col = col;
+    }
+}
+
+void hgeSprite::SetZ(float z, int i) {
+    if (i == -1) {
+        for (hgeVertex& v : quad.v) v.z = z;
+    } else {
+        quad.v[i].z = z;
+    }
+}

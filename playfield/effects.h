@@ -1,0 +1,39 @@
+// Effects: the table of short-lived decoration sprites (explosions, glows,
+// trails, flashes, stage-title letters), their spawn and their per-slot step.
+#pragma once
+
+#include <cstdint>
+
+class hgeSprite;
+struct StateHasher;
+
+constexpr int EFFECT_SLOTS = 800;
+
+struct EffectTableFields {
+    uint8_t free[EFFECT_SLOTS];  // 1 = free
+    hgeSprite* sprite[EFFECT_SLOTS];
+    float x[EFFECT_SLOTS], y[EFFECT_SLOTS];  // kinds 7 and 8: offsets from the ship
+    float hscale[EFFECT_SLOTS], vscale[EFFECT_SLOTS];
+    float rotation[EFFECT_SLOTS];  // degrees; heading of the moving kinds
+    int kind[EFFECT_SLOTS];        // 1..19
+    int alpha[EFFECT_SLOTS];       // also the anchor / emitter code of some kinds
+    int red[EFFECT_SLOTS], green[EFFECT_SLOTS], blue[EFFECT_SLOTS];
+    float parameter[EFFECT_SLOTS];  // enemy slot for kinds 2, 14, 16, 17
+    int age[EFFECT_SLOTS];
+};
+extern EffectTableFields EffectTable;
+extern int LastEffectSlot;
+
+// The 800 effect sprites; once, at logo frame 200 (idempotent).
+void CreateEffectSprites();
+// All slots free and every value zeroed (new game, stage clear, title).
+void ClearEffectTable();
+// Takes the lowest free slot; returns it, or -1 when the table is full.
+int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
+                float rotation, float depth, int kind, int alpha, int red, int green, int blue, float parameter,
+                int age);
+// Advances and draws one effect (the play-field frame's effect passes).
+void UpdateEffect(int slot);
+
+void ResetEffectState();
+void HashEffectState(StateHasher& h);

@@ -1,0 +1,219 @@
+// The play-field frame: the boss-panel slide, then every object table
+// advanced and drawn in a fixed painter's order of passes keyed by depth.
+#include "playfield/field.h"
+
+#include <iterator>
+
+#include "enemies/bullets.h"
+#include "enemies/enemy.h"
+#include "gfx/sprite.h"
+#include "playfield/bomb_hyper.h"
+#include "playfield/effects.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "playfield/shots.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "stages/layers.h"
+#include "stages/stages.h"
+
+float HudSlideX;
+float HudSlideY;
+uint8_t BossCuePlayed;
+
+namespace {
+
+enum class Stage : uint8_t { Effects, Layers, Fog, Enemies, Shots, HyperRing, Bullets, Items, Stage5Overlay, Player };
+// Extra slot filters of a pass.
+enum class Filter : uint8_t { None, AirEnemy, GroundEnemy, EffectKindOne, EffectNotKindOne };
+
+struct Bound {
+    DepthTest test;
+    double value;
+    Precision precision;
+};
+
+struct Pass {
+    Stage stage;
+    Bound low, high;
+    Filter filter;
+};
+
+constexpr Bound ANY{DepthTest::Any, 0, Precision::Double};
+constexpr Bound GE(double v, Precision p = Precision::Double) { return {DepthTest::GreaterEqual, v, p}; }
+constexpr Bound GT(double v, Precision p = Precision::Double) { return {DepthTest::Greater, v, p}; }
+constexpr Bound LE(double v, Precision p = Precision::Double) { return {DepthTest::LessEqual, v, p}; }
+constexpr Bound LT(double v, Precision p = Precision::Double) { return {DepthTest::Less, v, p}; }
+constexpr Precision S = Precision::Single;
+
+// The painter's order of the play field, back to front.
+constexpr Pass PASSES[] = {
+    {Stage::Effects, GE(0.89), ANY, Filter::None},
+    {Stage::Layers, ANY, ANY, Filter::None},
+    {Stage::Fog, ANY, ANY, Filter::None},
+    {Stage::Enemies, GT(0.85, S), ANY, Filter::AirEnemy},
+    {Stage::Shots, ANY, ANY, Filter::None},
+    {Stage::Effects, GE(0.85), LE(0.88), Filter::EffectNotKindOne},
+    {Stage::HyperRing, ANY, ANY, Filter::None},
+    {Stage::Bullets, GE(0.8), ANY, Filter::None},
+    {Stage::Items, ANY, ANY, Filter::None},
+    {Stage::Enemies, ANY, ANY, Filter::GroundEnemy},
+    {Stage::Stage5Overlay, ANY, ANY, Filter::None},
+    {Stage::Enemies, LE(0.85, S), ANY, Filter::AirEnemy},
+    {Stage::Effects, ANY, ANY, Filter::EffectKindOne},
+    {Stage::Player, ANY, ANY, Filter::None},
+    {Stage::Bullets, GT(0.705), LT(0.8), Filter::None},
+    {Stage::Bullets, GT(0.5), LE(0.705), Filter::None},
+    {Stage::Effects, GT(0.21), LT(0.85), Filter::EffectNotKindOne},
+    {Stage::Bullets, LE(0.5), ANY, Filter::None},
+    {Stage::Effects, LE(0.21, S), ANY, Filter::None},
+};
+
+template <typename T>
+bool Compare(DepthTest test, T z, T bound) {
+    switch (test) {
+        case DepthTest::GreaterEqual: return z >= bound;
+        case DepthTest::Greater: return z > bound;
+        case DepthTest::LessEqual: return z <= bound;
+        case DepthTest::Less: return z < bound;
+        default: return true;
+    }
+}
+
+bool Within(const Bound& b, float z) {
+    if (b.test == DepthTest::Any) return true;
+    if (b.precision == Precision::Single) return Compare<float>(b.test, z, static_cast<float>(b.value));
+    return Compare<double>(b.test, z, b.value);
+}
+
+bool InDepth(const Pass& p, const hgeSprite* sprite) {
+    const float z = sprite->GetZ();
+    return Within(p.low, z) && Within(p.high, z);
+}
+
+bool EffectFilter(Filter f, int slot) {
+    if (f == Filter::EffectKindOne) return EffectTable.kind[slot] == 1;
+    if (f == Filter::EffectNotKindOne) return EffectTable.kind[slot] != 1;
+    return true;
+}
+
+bool EnemyFilter(Filter f, int slot) {
+    if (f == Filter::AirEnemy) return EnemyTable.groundY[slot] == 0;
+    if (f == Filter::GroundEnemy) return EnemyTable.groundY[slot] != 0;
+    return true;
+}
+
+void BossPanelSlide() {
+    if (BossActive) {
+        HitGauge = 67;
+        if (HudSlideY < 32) HudSlideY += 2;
+        if (HudSlideY == 32 && HudSlideX > -180) HudSlideX -= 4;
+        if (HudSlideX <= -180) HitGauge = 3;
+        const float hp = EnemyTable.hp[EnemySlotOf(static_cast<float>(BossSlot))];
+        if (!BossCuePlayed && hp > 10 && hp <= 200) {
+            PlayOneShot("SE/se_jacs.ogg", SeVolume);
+            BossCuePlayed = 1;
+        }
+    } else {
+        if (HudSlideY > 0 && HudSlideX == 0) HudSlideY -= 2;
+        if (HudSlideX < 0) HudSlideX += 4;
+    }
+}
+
+void DrawFog() {
+    if (StageNumber != 3 || FrameCounter < 1300 || FrameCounter > 7000) return;
+    hgeSprite* s = SharedSprite;
+    s->SetZ(0.86f);
+    s->SetHotSpot(0, 0);
+    s->SetTexture(TextureTable[7]);
+    s->SetColor(0x9BFFFFFF);
+    s->SetTextureRect(0, 0, 512, 512);
+    const int drift = 2 * (FrameCounter % 256);
+    s->RenderEx(static_cast<float>(64 - drift), 0, 0, 1.0f);
+    s->RenderEx(static_cast<float>(576 - drift), 0, 0, 1.0f);
+    s->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
+}
+
+void DrawHyperRing() {
+    if (HyperTimer <= 0) return;
+    hgeSprite* s = SharedSprite;
+    s->SetZ(0.85f);
+    s->SetHotSpot(44, 44);
+    s->SetTexture(TextureTable[9]);
+    s->SetColor(0xFFFFFFFF);
+    s->SetTextureRect(0, 424, 88, 88);
+    s->RenderEx(PlayerX, PlayerY, 0, 1.0f);
+    s->SetTextureRect(164, 467, 13, 4);
+    s->SetHotSpot(45, 3.5f);
+    const double full = ShipType == 3 ? 2048 : 1024;
+    const int ticks = static_cast<int>(HyperTimer / full * 360);
+    for (int i = 0; i < ticks; ++i) s->RenderEx(PlayerX, PlayerY, static_cast<float>((i + 90) / 57.3), 1.0f);
+    s->SetHotSpot(0, 0);
+}
+
+// The second backdrop picture of stage 5, over the one its script draws.
+void DrawStage5Overlay() {
+    if (StageNumber != 5) return;
+    hgeSprite* sp = SharedSprite;
+    sp->SetZ(0.89f);
+    sp->SetHotSpot(112, 185);
+    const float s = BackdropScroll;
+    const float srcX = BackdropOffsetX;
+    auto piece = [&](int texture, float srcY, float y) {
+        sp->SetTexture(TextureTable[texture]);
+        sp->SetTextureRect(srcX, srcY, 224, 370);
+        sp->RenderEx(320, y, 0, 1.3f);
+    };
+    if (s <= 2177) {
+        piece(38, 2630 - s, 240);
+    } else if (s <= 2547) {
+        piece(38, 0, static_cast<float>((s - 2177) * 1.3 + 240));
+        piece(40, 2130, static_cast<float>(240 - (2546 - s) * 1.3));
+    } else if (s <= 4200) {
+        piece(40, 2130 - (s - 2547), 240);
+    }
+    sp->SetHotSpot(0, 0);
+}
+
+void RunPass(const Pass& p) {
+    switch (p.stage) {
+        case Stage::Effects:
+            for (int i = 0; i < EFFECT_SLOTS; ++i)
+                if (!EffectTable.free[i] && EffectFilter(p.filter, i) && InDepth(p, EffectTable.sprite[i]))
+                    UpdateEffect(i);
+            break;
+        case Stage::Layers:
+            for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) UpdateLayer(i);
+            break;
+        case Stage::Fog: DrawFog(); break;
+        case Stage::Enemies:
+            for (int i = 0; i < ENEMY_SLOTS; ++i)
+                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.sprite[i]))
+                    UpdateEnemy(i);
+            break;
+        case Stage::Shots:
+            for (int i = 0; i < SHOT_SLOTS; ++i)
+                if (!ShotTable.free[i]) UpdateShot(i);
+            break;
+        case Stage::HyperRing: DrawHyperRing(); break;
+        case Stage::Bullets:
+            for (int i = 0; i < BULLET_SLOTS; ++i)
+                if (!BulletTable.free[i] && InDepth(p, BulletTable.sprite[i])) UpdateBullet(i);
+            break;
+        case Stage::Items:
+            for (int i = 0; i < ITEM_SLOTS; ++i)
+                if (!ItemTable.free[i]) UpdateItem(i);
+            break;
+        case Stage::Stage5Overlay: DrawStage5Overlay(); break;
+        case Stage::Player: PlayerFrame(); break;
+    }
+}
+
+}  // namespace
+
+void PlayFieldFrame() {
+    BossPanelSlide();
+    if (GameMode > 10) return;
+    for (const Pass& p : PASSES) RunPass(p);
+}

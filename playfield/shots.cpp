@@ -1,0 +1,450 @@
+// Player shots: the table, spawning, and the per-slot step of bursts, laser
+// segments, Hyper shots and Bomb blasts (move, hit, draw).
+#include "playfield/shots.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "enemies/bullets.h"
+#include "enemies/enemy.h"
+#include "enemies/heading.h"
+#include "engine/platform.h"
+#include "gfx/sprite.h"
+#include "playfield/bomb_hyper.h"
+#include "playfield/effects.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "playfield/sound.h"
+#include "shell/resources.h"
+#include "shell/state.h"
+#include "stages/stages.h"
+
+ShotTableFields ShotTable;
+float LaserTipY;
+
+namespace {
+
+constexpr float SHOT_DEPTH = 0.85f;
+constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass them by
+
+bool OutsideShotBounds(int slot) {
+    const float x = ShotTable.x[slot], y = ShotTable.y[slot];
+    return x < 140 || y < -32 || x > 500 || y > 512;
+}
+
+bool EnemyTakesDamage(int e) { return !EnemyTable.intangible[e] && EnemyTable.age[e] >= 0; }
+
+// Length of the laser for the current charge.
+float LaserLength() { return LaserCharge > 90 ? 350.0f : (LaserCharge - 50) * 8.75f; }
+
+// The column and span tests of the laser against enemy e for length d.
+bool LaserCovers(int e, float d) {
+    if (!(std::fabs(EnemyTable.x[e] - PlayerX) < EnemyTable.srcW[e] / 2 + 16)) return false;
+    const float b = EnemyTable.srcH[e] / 2 + EnemyTable.y[e] - 16;
+    return b <= PlayerY + 32 && (PlayerY - 32) - 1.3 * d <= b;
+}
+
+// ---- the laser segment (kind 2)
+
+void CutEnemyLasers(float d) {
+    const float left = PlayerX - 20, right = PlayerX + 20;
+    const float top = static_cast<float>((PlayerY - 32) - 1.3 * d);
+    const float bottom = PlayerY + 40;
+    for (int b = 0; b < BULLET_SLOTS; ++b) {
+        if (BulletTable.free[b]) continue;
+        const int mt = BulletTable.moveType[b];
+        if (mt != 1 && mt != 2) continue;
+        if (!(BulletTable.hScale[b] <= HyperTimer + 1)) continue;
+        const float bx = BulletTable.x[b], by = BulletTable.y[b];
+        const float len = BulletTable.laserLength[b] * BulletTable.vScale[b];
+        const double phi = (BulletTable.heading[b] + 90) / 57.3;
+        const float ex = static_cast<float>(bx + len * std::cos(phi));
+        const float ey = static_cast<float>(by + len * std::sin(phi));
+        const float s = static_cast<float>(std::tan(phi));
+        const float c = by - s * bx;
+        bool cut = false;
+        if (std::fabs(PlayerX - bx) > 20) {
+            const float yl = left * s + c;
+            const float yr = right * s + c;
+            if ((bx < left && left < ex && top <= yl && yl <= bottom) ||
+                (ex < right && right < bx && top <= yr && yr <= bottom)) {
+                BulletTable.laserLength[b] *= std::min(std::fabs(left - bx), std::fabs(right - bx)) / std::fabs(ex - bx);
+                cut = true;
+            }
+        }
+        if (by <= top || by > bottom) {
+            const float xa = (top - c) / s;
+            const float xb = (bottom - c) / s;
+            if ((by <= top && top < ey && left <= xa && xa <= right) ||
+                (ey < bottom && bottom < by && left <= xb && xb <= right)) {
+                BulletTable.laserLength[b] *= std::min(std::fabs(bottom - by), std::fabs(top - by)) / std::fabs(ey - by);
+                cut = true;
+            }
+        }
+        if (cut) {
+            BulletTable.delay[b] = 50;  // the beam stops growing for a while
+            AddHyperGauge();
+        }
+    }
+}
+
+void UpdateLaserSegment(int slot) {
+    const float damage = ShotTable.damage[slot];
+    int target = -1;
+    const float d = LaserReach(LaserLength(), &target);
+
+    if (ShipType == 2) {
+        // the wide laser pierces weak enemies
+        for (int e = 0; e < ENEMY_SLOTS; ++e) {
+            if (EnemyTable.free[e] || !(EnemyTable.maxHp[e] <= 2) || !LaserCovers(e, d)) continue;
+            if (!EnemyTable.intangible[e]) EnemyTable.hitFlash[e] = 1;
+            if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= damage;
+        }
+    }
+
+    if (target >= 0) {
+        const int e = target;
+        Score += 10;
+        LaserCharge = static_cast<float>(d / 8.75 + 50);
+        if (!EnemyTable.intangible[e]) EnemyTable.hitFlash[e] = 1;
+        HitGauge += 1;
+        if (HitGauge > 67) HitGauge = 67;
+        if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= damage;
+        if (std::fabs(EnemyTable.srcH[e] / 2 + EnemyTable.y[e] - PlayerY) <= 64 && ShotHold % 2 == 0) {
+            EnemyTable.hp[e] -= damage;
+            AddHyperGauge();
+        }
+        int n = BossActive ? 30 : 60;
+        if (HyperTimer > 0) n = n / 2 - HyperStock + 1;
+        LaserScoring(n);
+    }
+
+    LaserTipY = static_cast<float>((PlayerY - 32) - 1.3 * d);
+    const bool hyper = HyperTimer > 0;
+    const float frameY = static_cast<float>((ShotHold % 25) * 14);
+    if (hyper)
+        ShotTable.sprite[slot]->SetTextureRect(225, frameY, 75, d);
+    else
+        ShotTable.sprite[slot]->SetTextureRect(0, frameY, 40, d);
+    if (ShotHold % 3 == 0) {
+        SpawnEffect(19, 0, 192, 64, 64, PlayerX, LaserTipY, 1.8f, 1.2f, 0, 0.7f, 2, 249, hyper ? 127 : 231,
+                    hyper ? 255 : 101, hyper ? 0 : 26, 0, 0);
+    }
+    ShotTable.free[slot] = 1;  // one update only; still moved and drawn now
+    CutEnemyLasers(d);
+}
+
+// ---- Hyper shot (kind 3): erases the bullets it touches
+
+void EraseBullets(int slot) {
+    const float reach = 16 * ShotTable.hscale[slot];
+    const float wear = ShipType == 3 ? static_cast<float>(0.4 * HyperStock + 1.2)
+                                     : static_cast<float>(0.2 * HyperStock + 1.1);
+    for (int b = 0; b < BULLET_SLOTS; ++b) {
+        if (BulletTable.free[b]) continue;
+        const int mt = BulletTable.moveType[b];
+        if (mt == 1 || mt == 2) continue;
+        const float dx = ShotTable.x[slot] - BulletTable.x[b];
+        const float dy = ShotTable.y[slot] - BulletTable.y[b];
+        if (!(std::sqrt(dx * dx + dy * dy) <= reach)) continue;
+        BulletTable.eraseResist[b] -= wear;
+        if (BulletTable.eraseResist[b] > 0) continue;
+        SpawnItem(0, 208, 192, 16, 16, BulletTable.x[b], BulletTable.y[b], 0, 1);
+        ItemTable.attracted[LastItemSlot] = 1;
+        BulletTable.free[b] = 1;
+        if (Rand() % 500 <= HyperLevel * HyperLevel - 2) {
+            // the bonus enemy: y is drawn before x
+            const float y = 68 + Rand() % 64;
+            const float x = 200 + Rand() % 240;
+            SpawnEnemy(6, 548, 138, 32, 34, x, y, 1, 1, 270, 0.7f, 0, 21, 20.0f * HyperLevel + 10, 255);
+        }
+    }
+}
+
+// ---- Bomb blast (kinds 4 and 5)
+
+void UpdateBlast(int slot) {
+    ConvertBulletsToItems();
+    ShotTable.sprite[slot]->SetBlendMode(BLEND_COLORMUL_ALPHAADD);
+    ShotTable.x[slot] = PlayerX;
+    ShotTable.y[slot] = PlayerY;
+    const int age = ShotTable.age[slot];
+    const int life = ShotTable.kind[slot] == SHOT_BOMB ? 150 : 40;
+    if (age >= life) {
+        BombActive = 0;
+        ShotTable.free[slot] = 1;
+    }
+    ShotTable.sprite[slot]->SetTextureRect(static_cast<float>((age % 68) / 4 * 100), 0, 100, 100);
+    for (int e = 0; e < ENEMY_SLOTS; ++e) {
+        if (EnemyTable.free[e] || !EnemyTakesDamage(e)) continue;
+        EnemyTable.hp[e] -= ShotTable.damage[slot];
+        EnemyTable.hitFlash[e] = 1;
+    }
+}
+
+// Kinds 1 and 3 against every enemy they overlap.
+void HitEnemies(int slot) {
+    for (int e = 0; e < ENEMY_SLOTS; ++e) {
+        if (EnemyTable.free[e] || !(EnemyTable.maxHp[e] < UNSTOPPABLE_HP)) continue;
+        const float dx = std::fabs(ShotTable.x[slot] - EnemyTable.x[e]);
+        const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
+        const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
+        if (dx * dx + dy * dy <= r * r) {
+            ShotTable.free[slot] = 1;
+            Score += 10;
+            if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
+        }
+    }
+}
+
+void DrawShot(int slot) {
+    hgeSprite* spr = ShotTable.sprite[slot];
+    const uint32_t a = static_cast<uint32_t>(ShotTable.alpha[slot]) << 24;
+    const float x = ShotTable.x[slot], y = ShotTable.y[slot];
+    const float hs = ShotTable.hscale[slot], vs = ShotTable.vscale[slot];
+    spr->SetColor(a | 0xFFFFFF);
+    switch (ShotTable.kind[slot]) {
+        case SHOT_BURST:
+            spr->SetBlendMode(BLEND_COLORMUL_ALPHAADD);
+            spr->SetColor(a | 0xFF0000);
+            spr->RenderEx(x, y, 0, static_cast<float>(1.1 * hs), static_cast<float>(1.1 * vs));
+            spr->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
+            spr->SetColor(a | 0xFFFFFF);
+            spr->RenderEx(x, y, 0, hs, vs);
+            break;
+        case SHOT_LASER:
+        case SHOT_HYPER:
+            spr->RenderEx(x, y, static_cast<float>(ShotTable.heading[slot] / 57.3), hs, vs);
+            break;
+        case SHOT_BOMB:
+            if (ShotTable.age[slot] >= 15 && ShotTable.age[slot] <= 130) spr->RenderEx(x, y, 0, hs, vs);
+            break;
+        default:
+            // the automatic Bomb shows through its emitters only
+            break;
+    }
+}
+
+// Four kinds of muzzle flash share one picture; the alpha code anchors each to the ship.
+void Flash(int anchor, float scale, int r, int g, int b) {
+    SpawnEffect(19, 0, 192, 64, 64, PlayerX, PlayerY, scale, scale, 0, 0.85f, 2, anchor, r, g, b, 0, 0);
+}
+
+void BurstShot(int srcX, int srcY, int srcW, int srcH, float x, float hscale, float vscale, float heading,
+               float damage) {
+    SpawnShot(19, srcX, srcY, srcW, srcH, x, PlayerY - 12, hscale, vscale, heading, SHOT_DEPTH, 12, SHOT_BURST, 255,
+              damage);
+}
+
+void NormalVolley() {
+    SoundRequest[6] = 1;
+    Flash(254, 1.1f, 231, 101, 26);
+    Flash(255, 1.1f, 231, 101, 26);
+    const double g = ShipType == 3 ? 0.5 : 0.7;
+    if (ShipType == 1) {
+        for (int i = -4; i <= 4; ++i) {
+            const int a = std::abs(i);
+            BurstShot(31, 149, 6, 35, PlayerX + 4 * i, static_cast<float>(3 - 0.3 * a), static_cast<float>(2 - 0.2 * a),
+                      2.0f * i, static_cast<float>((1.1 - 0.2 * a) * g));
+        }
+    } else {
+        for (int i = -3; i <= 3; ++i) {
+            const int a = std::abs(i);
+            BurstShot(31, 149, 6, 35, PlayerX + 4 * i, static_cast<float>(3 - 0.45 * a),
+                      static_cast<float>(2 - 0.3 * a), 2.0f * i, static_cast<float>((1 - 0.2 * a) * g));
+        }
+    }
+    Flash(252, 0.8f, 231, 101, 26);
+    Flash(253, 0.8f, 231, 101, 26);
+    const int reach = ShipType == 1 ? 2 : 1;
+    const float leftHeading = ShipType == 1 ? 342.0f : 358.0f;
+    const float rightHeading = ShipType == 1 ? 18.0f : 2.0f;
+    const double h = ShipType == 3 ? 0.45 : 0.6;
+    for (int i = -reach; i <= reach; ++i) {
+        const int a = std::abs(i);
+        const float hs = static_cast<float>(3 - 0.45 * a), vs = static_cast<float>(2 - 0.3 * a);
+        const float dmg = ShipType == 1 ? static_cast<float>((1.5 - 0.5 * a) * 0.8) : static_cast<float>((1 - 0.5 * a) * h);
+        BurstShot(6, 152, 4, 22, PlayerX - 22 + 5 * i, hs, vs, leftHeading, dmg);
+        BurstShot(6, 152, 4, 22, PlayerX + 22 + 5 * i, hs, vs, rightHeading, dmg);
+    }
+}
+
+void HyperShot(float x, float scale, float heading, float damage) {
+    SpawnShot(19, 0, 256, 24, 64, x, PlayerY - 12, scale, scale, heading, SHOT_DEPTH, 16, SHOT_HYPER, 255, damage);
+}
+
+void HyperVolley() {
+    Flash(254, 1.1f, 127, 255, 0);
+    Flash(255, 1.1f, 127, 255, 0);
+    Flash(252, 0.8f, 127, 255, 0);
+    Flash(253, 0.8f, 127, 255, 0);
+    const float c = ShipType == 3 ? static_cast<float>(0.4 * HyperStock + 1.5) : static_cast<float>(0.2 * HyperStock + 1.5);
+    for (int i = -1; i <= 1; ++i) HyperShot(PlayerX + 16 * i, static_cast<float>(1.5 - 0.2 * std::abs(i)), 0, c);
+
+    struct Side {
+        int steps;
+        double shrink;
+        int turn;
+        double stockDamage;
+    };
+    static const Side SIDES[4] = {{0, 0, 0, 0}, {4, 0.15, 4, 0.1}, {2, 0.2, 2, 0.1}, {3, 0.2, 2, 0.2}};
+    const Side& side = SIDES[ShipType >= 1 && ShipType <= 3 ? ShipType : 0];
+    const float dmg = static_cast<float>(side.stockDamage * HyperStock + 0.75);
+    for (int k = 0; k < side.steps; ++k) {
+        const float scale = static_cast<float>(1 - side.shrink * k);
+        HyperShot(PlayerX + 22 + 8 * k, scale, static_cast<float>(side.turn * k + 5), dmg);
+        HyperShot(PlayerX - 22 - 8 * k, scale, static_cast<float>(-5 - side.turn * k), dmg);
+    }
+}
+
+struct LaserForm {
+    int srcX, srcW;
+    float hscale;
+    double baseDamage;
+    double stockDamage;
+};
+// Index: ship type 1..3; first the normal laser, then the Hyper one.
+const LaserForm LASER_FORMS[2][4] = {
+    {{0, 40, 0, 0, 0}, {0, 40, 1.2f, 1.05f, 0}, {0, 40, 1.5f, 1.2f, 0}, {0, 40, 1.2f, 0.9f, 0}},
+    {{0, 40, 0, 0, 0}, {225, 75, 0.9f, 1.05f, 0.2f}, {225, 75, 1.2f, 1.2f, 0.2f}, {225, 75, 0.9f, 1.05f, 0.4f}},
+};
+
+}  // namespace
+
+float NormaliseHeading(float h) {
+    if (h < 0) h = 360 - std::fabs(h);
+    const int whole = static_cast<int>(h);
+    return static_cast<float>(whole % 360) + (h - static_cast<float>(whole));
+}
+
+void CreateShotSprites() {
+    for (int i = 0; i < SHOT_SLOTS; ++i) {
+        if (!ShotTable.sprite[i]) ShotTable.sprite[i] = new hgeSprite(0, 0, 0, 0, 0);
+        ShotTable.free[i] = 1;
+    }
+}
+
+void ClearShotTable() {
+    for (int i = 0; i < SHOT_SLOTS; ++i) ShotTable.free[i] = 1;
+}
+
+void SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
+               float heading, float depth, float speed, int kind, int alpha, float damage) {
+    int slot = 0;
+    while (slot < SHOT_SLOTS && !ShotTable.free[slot]) ++slot;
+    if (slot == SHOT_SLOTS) return;
+    hgeSprite* spr = ShotTable.sprite[slot];
+    if (spr) {
+        spr->SetTexture(TextureTable[texture]);
+        spr->SetTextureRect(srcX, srcY, srcW, srcH);
+        spr->SetHotSpot(srcW / 2, srcH / 2);
+        spr->SetZ(depth);
+        spr->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
+        spr->SetColor(0xFFFFFFFF);
+    }
+    ShotTable.x[slot] = x;
+    ShotTable.y[slot] = y;
+    ShotTable.hscale[slot] = hscale;
+    ShotTable.vscale[slot] = vscale;
+    ShotTable.heading[slot] = NormaliseHeading(heading);
+    ShotTable.speed[slot] = speed;
+    ShotTable.kind[slot] = kind;
+    ShotTable.alpha[slot] = alpha;
+    ShotTable.damage[slot] = damage;
+    ShotTable.age[slot] = 0;
+    ShotTable.free[slot] = 0;
+}
+
+float LaserReach(float d, int* target) {
+    *target = -1;
+    for (int e = 0; e < ENEMY_SLOTS; ++e) {
+        if (EnemyTable.free[e] || !(EnemyTable.maxHp[e] < UNSTOPPABLE_HP) || !LaserCovers(e, d)) continue;
+        const float dist =
+            static_cast<float>(((PlayerY - 40) - EnemyTable.y[e] - EnemyTable.srcH[e] / 2 + 16) / 1.3);
+        if (dist < d && (EnemyTable.maxHp[e] > 2 || ShipType != 2)) {
+            d = dist;
+            *target = e;
+        }
+    }
+    return d;
+}
+
+void UpdateShot(int slot) {
+    ShotTable.age[slot] += 1;
+    ShotTable.heading[slot] = NormaliseHeading(ShotTable.heading[slot]);
+
+    switch (ShotTable.kind[slot]) {
+        case SHOT_BURST:
+            if (OutsideShotBounds(slot)) ShotTable.free[slot] = 1;
+            break;
+        case SHOT_LASER:
+            UpdateLaserSegment(slot);
+            break;
+        case SHOT_HYPER:
+            EraseBullets(slot);
+            if (OutsideShotBounds(slot)) ShotTable.free[slot] = 1;
+            break;
+        case SHOT_BOMB:
+        case SHOT_AUTOBOMB:
+            UpdateBlast(slot);
+            break;
+        default:
+            break;
+    }
+
+    const int k = AngleIndex(ShotTable.heading[slot]);
+    ShotTable.x[slot] += AngleSinTable[k] * ShotTable.speed[slot];
+    ShotTable.y[slot] += AngleCosTable[k] * ShotTable.speed[slot];
+
+    const int kind = ShotTable.kind[slot];
+    if ((kind == SHOT_BURST || kind == SHOT_HYPER) && !ShotTable.free[slot]) HitEnemies(slot);
+
+    DrawShot(slot);
+}
+
+void FireBurst() {
+    if (ShotTimer <= 0) return;
+    ShotTimer -= 1;
+    if (HyperTimer == 0) {
+        if (ShotTimer % 4 == 0 && ShotTimer >= 10) NormalVolley();
+    } else if (ShotTimer % 6 == 0) {
+        HyperVolley();
+    }
+}
+
+void ShotKeyAndLaser() {
+    if (!PlayerKeyHeld(4)) {
+        ShotHold = 0;
+        LaserCharge = 0;
+        return;
+    }
+    const int p = ShotHold;
+    ShotHold = p + 1;
+    LaserCharge += 1;
+    if (p == 14) {
+        // the laser starts on the fifteenth held frame
+        ShotHold = 55;
+        LaserCharge = 55;
+    }
+    if (ShotTimer == 0 && ShotHold <= 30) ShotTimer = 30;
+    if (ShotHold <= 49) return;
+
+    const float f = LaserLength();
+    const float top = static_cast<float>(PlayerY - f * 1.3 - 24);
+    const bool hyper = HyperTimer > 0;
+    if (ShotHold % 5 == 0) {
+        const int r = hyper ? 127 : 231, g = hyper ? 255 : 101, b = hyper ? 0 : 26;
+        Flash(250, 1.4f, r, g, b);
+        Flash(251, 1.4f, r, g, b);
+        Flash(254, 1.6f, r, g, b);
+        Flash(255, 1.6f, r, g, b);
+    }
+    const int ship = ShipType >= 1 && ShipType <= 3 ? ShipType : 0;
+    const LaserForm& form = LASER_FORMS[hyper ? 1 : 0][ship];
+    const float damage = static_cast<float>(form.stockDamage * HyperStock + form.baseDamage);
+    SpawnShot(12, form.srcX, 0, form.srcW, 0, PlayerX, top, form.hscale, 1.3f, 0, SHOT_DEPTH, 0, SHOT_LASER, 255, damage);
+}
+
+void RapidFireKey() {
+    if (PlayerKeyHeld(5) && ShotTimer == 0 && ShotHold == 0) ShotTimer = 30;
+}

@@ -1,0 +1,116 @@
+// The per-frame callbacks: the frame clock, the frame-rate rules, and the
+// dispatch between front end, pause menu and the play frame.
+#include "shell/frame.h"
+
+#include "enemies/enemy.h"
+#include "engine/platform.h"
+#include "frontend/pause.h"
+#include "frontend/stageclear.h"
+#include "frontend/title.h"
+#include "playfield/field.h"
+#include "playfield/hud.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "shell/input.h"
+#include "shell/resources.h"
+#include "shell/state.h"
+#include "stages/stages.h"
+
+bool FrameFunc() {
+    if (PauseState == 0) FrameCounter += 1;
+    if (Lives == -2) return true;
+    return QuitFlag != 0;
+}
+
+namespace {
+
+bool BossOfTypeAtAge(int type, int minAge, int maxAge) {
+    const int slot = EnemySlotOf(static_cast<float>(BossSlot));
+    if (EnemyTable.free[slot] != 0 || EnemyTable.type[slot] != type) return false;
+    return EnemyTable.age[slot] >= minAge && EnemyTable.age[slot] <= maxAge;
+}
+
+void DrawStageStartCover() {
+    SharedSprite->SetZ(0.22f);
+    SharedSprite->SetTexture(TextureTable[5]);
+    SharedSprite->SetTextureRect(120, 104, 8, 8);
+    const uint32_t alpha = static_cast<uint32_t>((-FrameCounter * 4) % 256);
+    SharedSprite->SetColor((alpha << 24) | 0x00FFFFFF);
+    SharedSprite->SetHotSpot(0, 0);
+    SharedSprite->RenderEx(0, 0, 0, 60, 60);
+}
+
+void PlayFrame() {
+    EngineInterface->Gfx_Clear(0xFF000000);
+    if (HitPending > 0) HitPending -= 1;
+    ResolveHit();
+    RunStageScript(StageNumber);
+    PlayFieldFrame();
+    DrawGaugeAndFrame();
+    if (StageClearFlag == 0 && FrameCounter < 0) DrawStageStartCover();
+    DrawHud();
+    if (EngineInterface->Input_GetKeyState(27) && GameMode == 10 && InputFlags[1] == 0.0f && StageClearFlag == 0) {
+        InputFlags[1] = 1.0f;
+        EnterPause();
+    }
+    if (!GameWindowInFront() && StageClearFlag == 0 && GameMode == 10 && PauseState == 0) {
+        InputFlags[1] = 1.0f;
+        EnterPause();
+    }
+    if (StageClearFlag == 1) StageClearFrame();
+    EngineInterface->Gfx_EndScene();
+}
+
+}  // namespace
+
+int FrameRateForFrame() {
+    int fps = 60;
+    if (StageNumber == 1 && FrameCounter >= 2400 && FrameCounter <= 2580) {
+        // Halved in floating point, then truncated: a dip to 30 and back.
+        if (FrameCounter <= 2460) fps = static_cast<int>(60 - (FrameCounter - 2400) / 2.0);
+        if (FrameCounter == 2460) fps = 30;
+        if (FrameCounter >= 2460 && FrameCounter <= 2520) fps = static_cast<int>(60 - (2520 - FrameCounter) / 2.0);
+    }
+    if (StageNumber == 4 && Difficulty == 1 && BossOfTypeAtAge(48, 100, 160)) fps = 30;
+    if (StageNumber == 5 && Difficulty == 1 && BossOfTypeAtAge(68, 1320, 2640)) fps = 45;
+    return fps;
+}
+
+void EnterPause() {
+    EngineInterface->System_Snapshot("snapshot.dat");
+    SnapshotTexture = EngineInterface->Texture_Load("snapshot.dat");
+    PauseState = 1;
+}
+
+void DrawGaugeAndFrame() {
+    if (HitGauge >= 0) {
+        FrameSprite->SetZ(0.21f);
+        FrameSprite->SetTexture(TextureTable[9]);
+        FrameSprite->SetTextureRect(0, 67 - HitGauge, 23, HitGauge);
+        FrameSprite->SetHotSpot(0, 0);
+        FrameSprite->Render(183 + HudSlideX, 100 - HitGauge + HudSlideY);
+    }
+    FrameSprite->SetTexture(TextureTable[32]);
+    FrameSprite->SetZ(0.15f);
+    FrameSprite->SetTextureRect(0, 0, 640, 480);
+    FrameSprite->SetHotSpot(320, 240);
+    FrameSprite->Render(320, 240);
+}
+
+bool RenderFunc() {
+    EngineInterface->System_SetState(HGE_FPS, FrameRateForFrame());
+    EngineInterface->Gfx_BeginScene();
+    RefreshInputLatches();
+    if (GameMode <= 6) {
+        EngineInterface->Gfx_Clear(0xFF000000);
+        FrontEndFrame();
+        EngineInterface->Gfx_EndScene();
+        return false;
+    }
+    if (GameMode == 10 && PauseState > 0) {
+        PauseMenuFrame();
+        return false;
+    }
+    PlayFrame();
+    return false;
+}

@@ -1,0 +1,397 @@
+// The windowed backend drawn for real (offscreen when there is no display):
+// blend arithmetic, submission order, batching, texture orientation, screen
+// read-back, keyboard and focus events, window close.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/gl_renderer.h"
+#include "engine/platform.h"
+
+namespace {
+
+HGE* hge = nullptr;
+bool initiated = false;
+uint32_t background = 0xFF000000;
+std::function<void()> scene;
+
+bool FrameFunc() { return false; }
+
+bool RenderFunc() {
+    hge->Gfx_BeginScene();
+    hge->Gfx_Clear(background);
+    if (scene) scene();
+    hge->Gfx_EndScene();
+    return false;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    Rgb At(int x, int y) const {
+        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    int AlphaAt(int x, int y) const { return rgba[(size_t(y) * width + x) * 4 + 3]; }
+};
+
+std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+
+Picture Decode(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
+    if (pixels) {
+        picture.rgba.assign(pixels, pixels + size_t(picture.width) * picture.height * 4);
+        stbi_image_free(pixels);
+    }
+    return picture;
+}
+
+// Runs one frame of `draw` over `clearColor` and returns the finished frame.
+Picture RenderOnce(uint32_t clearColor, std::function<void()> draw) {
+    background = clearColor;
+    scene = std::move(draw);
+    // The hook sees frame numbers counted over the engine's life.
+    Engine_SetFrameHook([ran = 0](int) mutable { return ran++ < 1; });
+    EXPECT_TRUE(hge->System_Start());
+    Engine_SetFrameHook(nullptr);
+    scene = nullptr;
+    const std::string path = TempPath("kl_gl_frame.png");
+    EXPECT_TRUE(Engine_SaveScreenshot(path.c_str()));
+    return Decode(path);
+}
+
+void WritePngBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+// A texture from RGBA pixels, loaded the way the game loads pictures.
+HTEXTURE MakeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
+    std::vector<uint8_t> png;
+    stbi_write_png_to_func(WritePngBytes, &png, width, height, 4, rgba.data(), width * 4);
+    return hge->Texture_Load(reinterpret_cast<const char*>(png.data()), uint32_t(png.size()));
+}
+
+HTEXTURE SolidTexture(uint32_t rgba) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 4; ++i)
+        pixels.insert(pixels.end(), {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)});
+    return MakeTexture(2, 2, pixels);
+}
+
+hgeQuad Quad(float x0, float y0, float x1, float y1, uint32_t color, HTEXTURE tex, int blend, float z = 0.5f) {
+    hgeQuad quad{};
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], z, color, us[i], vs[i]};
+    quad.tex = tex;
+    quad.blend = blend;
+    return quad;
+}
+
+void Draw(const hgeQuad& quad) { hge->Gfx_RenderQuad(&quad); }
+
+void ExpectNear(Rgb actual, Rgb expected, const std::string& what) {
+    EXPECT_NEAR(actual.r, expected.r, 1) << what << " red";
+    EXPECT_NEAR(actual.g, expected.g, 1) << what << " green";
+    EXPECT_NEAR(actual.b, expected.b, 1) << what << " blue";
+}
+
+class GlBackend : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        Engine_SelectBackend(Backend::Sdl);
+        hge = hgeCreate(HGE_VERSION);
+        hge->System_SetState(HGE_SCREENWIDTH, 640);
+        hge->System_SetState(HGE_SCREENHEIGHT, 480);
+        hge->System_SetState(HGE_FRAMEFUNC, FrameFunc);
+        hge->System_SetState(HGE_RENDERFUNC, RenderFunc);
+        hge->System_SetState(HGE_TITLE, "Kestrelune GL test");
+        hge->System_SetState(HGE_WINDOWED, true);
+        hge->System_SetState(HGE_USESOUND, false);
+        hge->System_SetState(HGE_DONTSUSPEND, true);
+        initiated = hge->System_Initiate();
+    }
+    static void TearDownTestSuite() {
+        hge->Release();
+        hge = nullptr;
+    }
+    void SetUp() override { ASSERT_TRUE(initiated) << "no OpenGL 3.3 core context"; }
+};
+
+struct BlendCase {
+    const char* name;
+    int blend;
+    uint32_t texel;   // 0xRRGGBBAA; 0 = untextured quad
+    uint32_t vertex;  // 0xAARRGGBB
+    uint32_t clear;   // 0xAARRGGBB
+    Rgb expected;
+};
+
+const BlendCase kBlendCases[] = {
+    {"multiply, opaque", 2, 0xFF8000FF, 0xFFFFFFFF, 0xFF000000, {255, 128, 0}},
+    {"multiply, grey vertex", 2, 0xC86432FF, 0xFF808080, 0xFF000000, {100, 50, 25}},
+    {"multiply, half vertex alpha", 2, 0xFFFFFFFF, 0x80FF0000, 0xFF0000FF, {128, 0, 127}},
+    {"multiply, clear texel", 2, 0xFF000000, 0xFFFFFFFF, 0xFF00FF00, {0, 255, 0}},
+    {"multiply, additive alpha", 0, 0x646464FF, 0xFFFFFFFF, 0xFF323C46, {150, 160, 170}},
+    {"multiply, additive half alpha", 0, 0xC8C8C8FF, 0x80FFFFFF, 0xFF646464, {200, 200, 200}},
+    {"multiply, additive saturates", 0, 0xC8C8C8FF, 0xFFFFFFFF, 0xFF646464, {255, 255, 255}},
+    {"add, additive alpha", 1, 0x643200FF, 0xFF204060, 0xFF0A141E, {142, 134, 126}},
+    {"add, additive, texel alpha", 1, 0x00000080, 0xFFFF0000, 0xFF000064, {128, 0, 100}},
+    {"add, alpha blending", 3, 0x643200FF, 0x80204060, 0xFFC8C8C8, {166, 157, 148}},
+    {"add saturates before blending", 3, 0xC8C8C8FF, 0xFF808080, 0xFF102030, {255, 255, 255}},
+    {"untextured, opaque", 2, 0, 0xFF336699, 0xFFFFFFFF, {51, 102, 153}},
+    {"untextured, half alpha", 2, 0, 0x80FF0000, 0xFF0000FF, {128, 0, 127}},
+    {"untextured, colour add is the vertex colour", 1, 0, 0xFF102030, 0xFF0A0A0A, {26, 42, 58}},
+    {"untextured, additive half alpha", 0, 0, 0x80FFFFFF, 0xFF646464, {228, 228, 228}},
+};
+
+TEST_F(GlBackend, BlendArithmetic) {
+    for (const BlendCase& c : kBlendCases) {
+        const HTEXTURE tex = c.texel ? SolidTexture(c.texel) : 0;
+        if (c.texel) {
+            ASSERT_NE(tex, 0u) << c.name;
+        }
+        const Picture picture =
+            RenderOnce(c.clear, [&] { Draw(Quad(100, 100, 300, 200, c.vertex, tex, c.blend)); });
+        ASSERT_EQ(picture.width, 640) << c.name;
+        ExpectNear(picture.At(200, 150), c.expected, c.name);
+        // Outside the quad only the clear colour.
+        ExpectNear(picture.At(50, 50), {int(c.clear >> 16 & 0xFF), int(c.clear >> 8 & 0xFF), int(c.clear & 0xFF)},
+                   std::string(c.name) + " outside");
+        EXPECT_EQ(picture.AlphaAt(200, 150), 255) << c.name;
+        if (tex) hge->Texture_Free(tex);
+    }
+}
+
+TEST_F(GlBackend, LaterQuadCoversEarlierWhateverTheDepth) {
+    const Picture nearFirst = RenderOnce(0xFF000000, [] {
+        Draw(Quad(100, 100, 200, 200, 0xFFFF0000, 0, 2, 0.0f));
+        Draw(Quad(150, 150, 250, 250, 0xFF00FF00, 0, 2, 1.0f));
+    });
+    ExpectNear(nearFirst.At(175, 175), {0, 255, 0}, "far quad drawn last");
+    ExpectNear(nearFirst.At(120, 120), {255, 0, 0}, "first quad elsewhere");
+    const Picture farFirst = RenderOnce(0xFF000000, [] {
+        Draw(Quad(100, 100, 200, 200, 0xFFFF0000, 0, 2, 1.0f));
+        Draw(Quad(150, 150, 250, 250, 0xFF00FF00, 0, 2, 0.0f));
+    });
+    ExpectNear(farFirst.At(175, 175), {0, 255, 0}, "near quad drawn last");
+}
+
+TEST_F(GlBackend, QuadCornersLandOnWholePixels) {
+    const Picture picture = RenderOnce(0xFF000000, [] { Draw(Quad(10, 20, 18, 28, 0xFFFFFFFF, 0, 2)); });
+    ExpectNear(picture.At(10, 20), {255, 255, 255}, "top-left pixel");
+    ExpectNear(picture.At(17, 27), {255, 255, 255}, "bottom-right pixel");
+    ExpectNear(picture.At(9, 20), {0, 0, 0}, "left of the quad");
+    ExpectNear(picture.At(18, 27), {0, 0, 0}, "right of the quad");
+    ExpectNear(picture.At(10, 19), {0, 0, 0}, "above the quad");
+    ExpectNear(picture.At(10, 28), {0, 0, 0}, "below the quad");
+}
+
+TEST_F(GlBackend, TextureRowZeroIsTheTop) {
+    // Red top-left, green top-right, blue bottom-left, white bottom-right.
+    const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    const HTEXTURE tex = MakeTexture(2, 2, pixels);
+    ASSERT_EQ(hge->Texture_GetWidth(tex), 2);
+    const Picture picture = RenderOnce(0xFF000000, [&] { Draw(Quad(0, 0, 200, 200, 0xFFFFFFFF, tex, 2)); });
+    ExpectNear(picture.At(5, 5), {255, 0, 0}, "top-left");
+    ExpectNear(picture.At(195, 5), {0, 255, 0}, "top-right");
+    ExpectNear(picture.At(5, 195), {0, 0, 255}, "bottom-left");
+    ExpectNear(picture.At(195, 195), {255, 255, 255}, "bottom-right");
+    hge->Texture_Free(tex);
+}
+
+TEST_F(GlBackend, OneDrawCallPerRunOfTextureAndBlend) {
+    const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF);
+    const int n = 50;
+    struct Case {
+        const char* name;
+        std::function<hgeQuad(int)> quad;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
+        {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
+        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, n},
+        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 2 ? 0 : 2); }, n},
+        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
+        {"two runs", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
+    };
+    for (const Case& c : cases) {
+        RenderOnce(0xFF000000, [&] {
+            for (int i = 0; i < n; ++i) Draw(c.quad(i));
+        });
+        const GlFrameStats stats = GlRenderer_LastFrameStats();
+        EXPECT_EQ(stats.quads, n) << c.name;
+        EXPECT_EQ(stats.drawCalls, c.drawCalls) << c.name;
+        EXPECT_EQ(stats.flushes, 1) << c.name;
+    }
+    hge->Texture_Free(a);
+    hge->Texture_Free(b);
+}
+
+TEST_F(GlBackend, MoreQuadsThanOneUploadHolds) {
+    const int n = GlRenderer::kMaxQuads + 1;
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        for (int i = 0; i < n - 1; ++i) Draw(Quad(0, 0, 2, 2, 0xFFFF0000, 0, 2));
+        Draw(Quad(300, 300, 310, 310, 0xFF00FF00, 0, 2));
+    });
+    const GlFrameStats stats = GlRenderer_LastFrameStats();
+    EXPECT_EQ(stats.quads, n);
+    EXPECT_EQ(stats.drawCalls, 2);
+    EXPECT_EQ(stats.flushes, 2);
+    ExpectNear(picture.At(305, 305), {0, 255, 0}, "last quad");
+    ExpectNear(picture.At(1, 1), {255, 0, 0}, "first quads");
+}
+
+TEST_F(GlBackend, ClearMidFrameKeepsOrder) {
+    const Picture picture = RenderOnce(0xFF000000, [] {
+        Draw(Quad(0, 0, 100, 100, 0xFFFF0000, 0, 2));
+        hge->Gfx_Clear(0xFF0000FF);
+        Draw(Quad(50, 50, 100, 100, 0xFF00FF00, 0, 2));
+    });
+    ExpectNear(picture.At(10, 10), {0, 0, 255}, "cleared over the first quad");
+    ExpectNear(picture.At(75, 75), {0, 255, 0}, "quad after the clear");
+}
+
+TEST_F(GlBackend, TextureFreedAfterDrawingStillShowsThatFrame) {
+    const HTEXTURE tex = SolidTexture(0xFF0000FF);
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        Draw(Quad(0, 0, 100, 100, 0xFFFFFFFF, tex, 2));
+        hge->Texture_Free(tex);
+    });
+    ExpectNear(picture.At(50, 50), {255, 0, 0}, "freed texture");
+}
+
+TEST_F(GlBackend, SnapshotLoadsBackAsTheSameScreen) {
+    RenderOnce(0xFF000000, [] {
+        Draw(Quad(0, 0, 320, 480, 0xFF2040C0, 0, 2));
+        Draw(Quad(320, 0, 640, 240, 0x80FFFFFF, 0, 0));
+    });
+    const std::string path = TempPath("kl_gl_snapshot.dat");
+    hge->System_Snapshot(path.c_str());
+    const HTEXTURE snap = hge->Texture_Load(path.c_str());
+    ASSERT_NE(snap, 0u);
+    EXPECT_EQ(hge->Texture_GetWidth(snap), 640);
+    EXPECT_EQ(hge->Texture_GetHeight(snap), 480);
+    const Picture again = RenderOnce(0xFF000000, [&] { Draw(Quad(0, 0, 640, 480, 0xFFFFFFFF, snap, 2)); });
+    ExpectNear(again.At(100, 100), {0x20, 0x40, 0xC0}, "left half");
+    ExpectNear(again.At(500, 100), {128, 128, 128}, "top right");
+    ExpectNear(again.At(500, 400), {0, 0, 0}, "bottom right");
+    hge->Texture_Free(snap);
+}
+
+TEST_F(GlBackend, ScreenReadIsTheGamePictureWhateverTheWindowSize) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowSize(window, 1000, 300);
+    const Picture picture = RenderOnce(0xFF000000, [] { Draw(Quad(600, 440, 640, 480, 0xFFFFFF00, 0, 2)); });
+    SDL_SetWindowSize(window, 640, 480);
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 480);
+    ExpectNear(picture.At(639, 479), {255, 255, 0}, "bottom-right corner");
+}
+
+TEST(Letterbox, ScalesToFitAndCentres) {
+    struct Case {
+        int windowWidth, windowHeight;
+        Letterbox expected;
+    };
+    const Case cases[] = {
+        {640, 480, {0, 0, 640, 480}},      {1280, 960, {0, 0, 1280, 960}},   {1920, 1080, {240, 0, 1440, 1080}},
+        {1000, 300, {300, 0, 400, 300}},   {640, 1000, {0, 260, 640, 480}},  {1366, 768, {171, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        const Letterbox box = ComputeLetterbox(c.windowWidth, c.windowHeight, 640, 480);
+        EXPECT_EQ(box.x, c.expected.x) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(box.y, c.expected.y) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(box.width, c.expected.width) << c.windowWidth << "x" << c.windowHeight;
+        EXPECT_EQ(box.height, c.expected.height) << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+
+// Key events reach Input_GetKeyState; losing the focus releases them and
+// takes the game window out of the foreground.
+bool keyXHeld = false, shiftHeld = false;
+
+TEST_F(GlBackend, KeyboardAndFocusEvents) {
+    auto pushKey = [](SDL_Keycode sym, SDL_Scancode scancode, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.type = event.type;
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    };
+    auto pushFocus = [](Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    };
+    auto probe = [] {
+        keyXHeld = hge->Input_GetKeyState('X');
+        shiftHeld = hge->Input_GetKeyState(16);
+    };
+
+    pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    pushKey(SDLK_x, SDL_SCANCODE_X, true);
+    pushKey(SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, true);
+    RenderOnce(0xFF000000, probe);
+    EXPECT_TRUE(keyXHeld);
+    EXPECT_TRUE(shiftHeld);
+    EXPECT_EQ(GetForegroundWindow(), hge->System_GetState(HGE_HWND));
+    EXPECT_NE(GetForegroundWindow(), HWND(0));
+
+    pushKey(SDLK_x, SDL_SCANCODE_X, false);
+    RenderOnce(0xFF000000, probe);
+    EXPECT_FALSE(keyXHeld);
+    EXPECT_TRUE(shiftHeld);
+
+    pushFocus(SDL_WINDOWEVENT_FOCUS_LOST);
+    RenderOnce(0xFF000000, probe);
+    EXPECT_FALSE(shiftHeld);
+    EXPECT_EQ(GetForegroundWindow(), HWND(0));
+
+    // Injected keys count whatever the real keyboard says.
+    Engine_SetKey('X', true);
+    RenderOnce(0xFF000000, probe);
+    Engine_ReleaseAllKeys();
+    EXPECT_TRUE(keyXHeld);
+
+    pushFocus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    RenderOnce(0xFF000000, probe);
+    EXPECT_EQ(GetForegroundWindow(), hge->System_GetState(HGE_HWND));
+}
+
+TEST_F(GlBackend, ClosingTheWindowEndsTheLoop) {
+    int framesRun = 0;
+    Engine_SetFrameHook([&](int) {
+        ++framesRun;
+        return framesRun < 100;
+    });
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_TRUE(hge->System_Start());
+    Engine_SetFrameHook(nullptr);
+    EXPECT_EQ(framesRun, 0);
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// Title menus, options and key configuration, driven by keys through the
+// headless engine.
+#include "frontend/title.h"
+#include "frontend_fixture.h"
+
+namespace kltest {
+namespace {
+
+struct MainMenuCase {
+    int downs;
+    int mode;
+    int cursor;
+    int quit;
+};
+
+TEST_F(FrontEndTest, MainMenuConfirmActsByEntry) {
+    const MainMenuCase cases[] = {
+        {0, 1, 1, 0},  // difficulty select opens on its second entry
+        {1, 0, 1, 0},  // does nothing
+        {2, 3, 0, 0},  // options
+        {3, 0, 3, 0},  // does nothing
+        {4, 0, 4, 1},  // exit
+    };
+    for (const MainMenuCase& c : cases) {
+        SCOPED_TRACE(c.downs);
+        TearDown();
+        SetUp();
+        MenuDown(c.downs);
+        ASSERT_EQ(MenuCursor, c.downs);
+        Press(VK_RETURN);
+        EXPECT_EQ(GameMode, c.mode);
+        EXPECT_EQ(MenuCursor, c.cursor);
+        EXPECT_EQ(QuitFlag, c.quit);
+    }
+}
+
+TEST_F(FrontEndTest, CursorMovesOncePerSettleAndWraps) {
+    Press(VK_DOWN);
+    Press(VK_DOWN);  // the strip is still easing: ignored
+    EXPECT_EQ(MenuCursor, 1);
+    Steps(40);
+    Press(VK_UP);
+    Steps(40);
+    Press(VK_UP);
+    EXPECT_EQ(MenuCursor, 4);
+}
+
+TEST_F(FrontEndTest, SecondCancelOnMainMenuEndsTheProgram) {
+    Press(VK_ESCAPE);
+    EXPECT_EQ(MenuCursor, 4);
+    EXPECT_EQ(Lives, 0);
+    Steps(40);
+    Press(KeyBindings[6]);  // the Bomb key cancels too
+    EXPECT_EQ(Lives, -2);
+    EXPECT_TRUE(headless::Step());
+}
+
+TEST_F(FrontEndTest, DifficultyAndShipSelectStartTheGame) {
+    Press(VK_RETURN);
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_EQ(GameMode, 2);
+    EXPECT_EQ(Difficulty, 2);
+    Press(VK_ESCAPE);  // back to the difficulty select on the chosen entry
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(MenuCursor, 2);
+    Press(VK_UP);
+    Press(VK_UP);
+    Press(VK_RETURN);
+    EXPECT_EQ(Difficulty, 0);
+
+    const int texturesBefore = headless::LiveTextures();
+    ASSERT_NE(TitleTexture, 0u);
+    Press(VK_UP);
+    Engine_SetKey(VK_RETURN, true);
+    headless::Step();
+    EXPECT_EQ(GameMode, 10);
+    EXPECT_EQ(ShipType, 3);
+    EXPECT_EQ(Difficulty, 1);  // the first entry is the easy game
+    EXPECT_EQ(EasyFlag, 1);
+    EXPECT_EQ(StageNumber, 1);
+    EXPECT_EQ(headless::LiveTextures(), texturesBefore - 4);  // the four title pictures
+    EXPECT_EQ(TitleTexture, 0u);
+}
+
+TEST_F(FrontEndTest, TitleMusicFadesInWithTheMusicVolume) {
+    ASSERT_NE(BgmChannel, 0u);
+    BgmVolume = 50;
+    Steps(9);  // FrameCounter 210: a tenth of the way
+    EXPECT_EQ(headless::ChannelVolume(BgmChannel), 5);
+    Steps(100);
+    EXPECT_EQ(headless::ChannelVolume(BgmChannel), 50);
+}
+
+// Options: row 1 music, 2 effects, 3 automatic Bomb, 4 start stage.
+struct AdjustCase {
+    int row;
+    int* value;
+    int start;
+    int key;
+    int expected;
+};
+
+TEST_F(FrontEndTest, OptionValuesStepAndWrapAtBothEnds) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 3);
+    const AdjustCase cases[] = {
+        {1, &BgmVolume, 0, VK_LEFT, 100},   {1, &BgmVolume, 100, VK_RIGHT, 0},
+        {1, &BgmVolume, 50, VK_LEFT, 45},   {1, &BgmVolume, 95, VK_RIGHT, 100},
+        {2, &SeVolume, 5, VK_LEFT, 0},      {2, &SeVolume, 0, VK_LEFT, 100},
+        {3, &AutoBombSetting, 1, VK_RIGHT, 0}, {3, &AutoBombSetting, 0, VK_LEFT, 1},
+        {4, &StartStage, 1, VK_LEFT, 6},    {4, &StartStage, 6, VK_RIGHT, 1},
+        {4, &StartStage, 3, VK_RIGHT, 4},
+    };
+    for (const AdjustCase& c : cases) {
+        SCOPED_TRACE(c.row * 1000 + c.start);
+        MenuCursor = c.row;
+        *c.value = c.start;
+        Press(c.key);
+        EXPECT_EQ(*c.value, c.expected);
+    }
+    // The title screen applies the music volume every frame.
+    BgmVolume = 35;
+    Steps(1);
+    EXPECT_EQ(headless::ChannelVolume(BgmChannel), 35);
+}
+
+TEST_F(FrontEndTest, OptionsAreSavedOnlyWhenTheScreenIsLeft) {
+    for (int leaveKey : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(leaveKey);
+        TearDown();
+        SetUp();
+        MenuDown(2);
+        Press(VK_RETURN);
+        Press(VK_DOWN);
+        Press(VK_LEFT);  // music 100 -> 95
+        ASSERT_EQ(BgmVolume, 95);
+        EXPECT_EQ(SavedSetting(8), 100);
+        if (leaveKey == VK_RETURN) MenuCursor = 5;  // the exit row
+        Press(leaveKey);
+        EXPECT_EQ(GameMode, 0);
+        EXPECT_EQ(MenuCursor, 2);
+        EXPECT_EQ(SavedSetting(8), 95);
+    }
+}
+
+struct CaptureCase {
+    std::vector<int> held;
+    int expected;
+};
+
+TEST_F(FrontEndTest, KeyCaptureStoresTheLowestHeldCodeAfterConfirmIsReleased) {
+    const CaptureCase cases[] = {
+        {{'Q', 'B'}, 'B'},
+        {{VK_ESCAPE}, VK_ESCAPE},  // Escape can be bound too
+        {{'Q', 16}, 16},
+    };
+    for (const CaptureCase& c : cases) {
+        TearDown();
+        SetUp();
+        MenuDown(2);
+        Press(VK_RETURN);  // options
+        Press(VK_RETURN);  // row 0: key configuration
+        ASSERT_EQ(GameMode, 4);
+        Press(VK_DOWN);
+        ASSERT_EQ(MenuCursor, 1);
+
+        Engine_SetKey(VK_RETURN, true);
+        headless::Step();
+        Engine_SetKey('Q', true);  // confirm still held: nothing is taken yet
+        headless::Step();
+        EXPECT_EQ(KeyBindings[1], 40);
+        Engine_ReleaseAllKeys();
+        for (int vk : c.held) Engine_SetKey(vk, true);
+        headless::Step();
+        Engine_ReleaseAllKeys();
+        headless::Step();
+        EXPECT_EQ(KeyBindings[1], c.expected);
+        EXPECT_EQ(GameMode, 4);
+
+        // The key screen saves nothing; leaving the options does.
+        Press(VK_ESCAPE);
+        EXPECT_EQ(GameMode, 3);
+        EXPECT_EQ(SavedSetting(1), 40);
+        Press(VK_ESCAPE);
+        EXPECT_EQ(GameMode, 0);
+        EXPECT_EQ(SavedSetting(1), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace kltest

@@ -1,0 +1,202 @@
+// Pause menu, continue and the head-up display, through the headless engine.
+#include <algorithm>
+
+#include "frontend/pause.h"
+#include "frontend_fixture.h"
+#include "playfield/bomb_hyper.h"
+#include "playfield/hud.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "playfield/sound.h"
+
+namespace kltest {
+namespace {
+
+class PauseTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        StartGame();
+        PauseState = 1;  // as the pause key leaves it
+        headless::Step();
+        ASSERT_EQ(PauseFade, 1);
+    }
+    // The three menu entries of the last frame, top to bottom.
+    static std::vector<hgeQuad> EntryQuads() {
+        std::vector<hgeQuad> entries;
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.tex == MenuTexture && MenuTexture != 0) entries.push_back(q);
+        return entries;
+    }
+};
+
+TEST_F(PauseTest, MenuPausesTheMusicAndWrapsItsCursor) {
+    EXPECT_TRUE(headless::ChannelPaused(BgmChannel) || BgmChannel == 0);
+    ASSERT_NE(MenuTexture, 0u);
+    const int expected[] = {1, 2, 0};
+    for (int e : expected) {
+        Press(VK_DOWN);
+        EXPECT_EQ(PauseCursor, e);
+    }
+    Press(VK_UP);
+    EXPECT_EQ(PauseCursor, 2);
+    headless::Step();  // full fade
+    const std::vector<hgeQuad> entries = EntryQuads();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[2].v[0].col, 0xFAFFFF00u);  // selected: yellow at full fade
+    EXPECT_EQ(entries[0].v[0].col, 0xFAFFFFFFu);
+    EXPECT_FLOAT_EQ(SourceOf(entries[0]).y, 66);
+}
+
+TEST_F(PauseTest, ResumeFadesOutOverNineFramesAndFreesThePictures) {
+    Steps(10);
+    const int texturesInPause = headless::LiveTextures();
+    Press(VK_ESCAPE);  // a frame of fade-out already ran on the release frame
+    EXPECT_EQ(PauseState, 2);
+    Steps(7);
+    EXPECT_EQ(PauseState, 2);
+    headless::Step();
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_EQ(PauseFade, 0);
+    EXPECT_EQ(MenuTexture, 0u);
+    EXPECT_EQ(headless::LiveTextures(), texturesInPause - 1);
+}
+
+TEST_F(PauseTest, ContinueKeepsTheLastDigitAdvancedByOne) {
+    const std::pair<int64_t, int64_t> cases[] = {{1234560, 1}, {1234565, 6}, {3, 4}, {4, 4}, {9, 9}};
+    for (auto [before, after] : cases) {
+        SCOPED_TRACE(before);
+        PauseState = 1;
+        Lives = -1;
+        Score = before;
+        InvulnTimer = 0;
+        PauseCursor = 0;
+        headless::Step();
+        Press(VK_ESCAPE);  // no way back at game over
+        EXPECT_EQ(PauseState, 1);
+        const std::vector<hgeQuad> entries = EntryQuads();
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_FLOAT_EQ(SourceOf(entries[0]).y, 44);  // the continue label
+
+        Engine_SetKey(VK_RETURN, true);
+        headless::Step();
+        Engine_SetKey(VK_RETURN, false);
+        EXPECT_EQ(Score, after);
+        EXPECT_EQ(Lives, 2);
+        EXPECT_EQ(InvulnTimer, 200);
+        EXPECT_EQ(PointValue, 400);
+        EXPECT_EQ(PauseState, 2);
+    }
+}
+
+TEST_F(PauseTest, TitleAndRestartLeaveThePauseAtOnce) {
+    PauseCursor = 2;
+    Score = 555;
+    Press(VK_RETURN);
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_EQ(GameMode, 10);
+    EXPECT_EQ(Score, 0);
+    EXPECT_EQ(MenuTexture, 0u);
+
+    PauseState = 1;
+    headless::Step();
+    ASSERT_NE(MenuTexture, 0u);  // a new pause loads its own menu picture
+    Press(VK_DOWN);
+    Press(VK_RETURN);
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_EQ(GameMode, 0);
+    EXPECT_EQ(FrameCounter, 301);
+    EXPECT_EQ(MenuTexture, 0u);
+}
+
+// HUD -------------------------------------------------------------------------
+
+class HudTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        StartGame();
+    }
+    static void DrawOnly() {
+        EngineInterface->Gfx_BeginScene();
+        DrawHud();
+    }
+    // Digits shown by the non-empty digit quads of a row drawn at y with the
+    // given scale (hot spot 7, 12), left to right.
+    static std::string DigitsAt(float rowY, float scale, float minX, float maxX) {
+        std::vector<hgeQuad> row;
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.tex == TextureTable[8] && std::fabs(q.v[0].y - (rowY - 12 * scale)) < 0.01f &&
+                q.v[0].x >= minX && q.v[0].x < maxX && q.v[1].x > q.v[0].x)
+                row.push_back(q);
+        std::sort(row.begin(), row.end(), [](const hgeQuad& a, const hgeQuad& b) { return a.v[0].x < b.v[0].x; });
+        std::string digits;
+        for (const hgeQuad& q : row) {
+            const SrcRect r = SourceOf(q);
+            EXPECT_FLOAT_EQ(r.y, 208);
+            EXPECT_FLOAT_EQ(r.w, 14);
+            digits += static_cast<char>('0' + static_cast<int>(r.x) / 16);
+        }
+        return digits;
+    }
+};
+
+TEST_F(HudTest, ScoreAndHighScoreShowTenDigitsWithLeadingZeros) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {12345, "0000012345"}, {0, "0000000000"}, {2147483647, "2147483647"}, {1000000005, "1000000005"}};
+    for (auto [score, shown] : cases) {
+        Score = score;
+        HiScore = 0;
+        ExtendCount = 3;
+        DrawOnly();
+        EXPECT_EQ(DigitsAt(16, 0.8f, 180, 300), shown);
+        EXPECT_EQ(DigitsAt(16, 0.8f, 350, 470), shown);  // start stage 1 keeps the high score
+    }
+}
+
+TEST_F(HudTest, LivesShowUpToNineIcons) {
+    for (auto [lives, icons] : {std::pair{0, 0}, {3, 3}, {9, 9}, {12, 9}}) {
+        Lives = lives;
+        DrawOnly();
+        int shown = 0;
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.tex == TextureTable[19] && q.v[1].x - q.v[0].x > 0) ++shown;
+        EXPECT_EQ(shown, icons) << lives;
+    }
+}
+
+struct ExtendCase {
+    int64_t score;
+    int extendsBefore;
+    int extendsAfter;
+};
+
+TEST_F(HudTest, ExtendsAtThirtyHundredAndTwoHundredMillion) {
+    const ExtendCase cases[] = {
+        {29999999, 0, 0}, {30000000, 0, 1}, {99999999, 1, 1}, {100000000, 1, 2},
+        {200000000, 2, 3}, {250000000, 0, 3}, {900000000, 3, 3},
+    };
+    for (const ExtendCase& c : cases) {
+        SCOPED_TRACE(c.score);
+        Score = c.score;
+        ExtendCount = c.extendsBefore;
+        Lives = 2;
+        SoundRequest[29] = 0;
+        DrawOnly();
+        EXPECT_EQ(ExtendCount, c.extendsAfter);
+        EXPECT_EQ(Lives, 2 + c.extendsAfter - c.extendsBefore);
+        EXPECT_EQ(SoundRequest[29], c.extendsAfter > c.extendsBefore ? 1 : 0);
+    }
+}
+
+TEST_F(HudTest, ComboShowsFromTenOrDuringABossFight) {
+    ComboDisplay = 9;
+    DrawOnly();
+    EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), "");
+    ComboDisplay = 123;
+    DrawOnly();
+    EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), "123");
+}
+
+}  // namespace
+}  // namespace kltest

@@ -1,0 +1,200 @@
+// Heading tables and normalisation, the painter's order of the play-field
+// frame, the boss panel and the sound flush.
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "playfield_fixture.h"
+
+namespace kltest {
+namespace {
+
+TEST(Heading, NormalisesIntoOneTurnKeepingTheFraction) {
+    const struct {
+        float in, out;
+    } cases[] = {{0, 0}, {359.5f, 359.5f}, {360, 0}, {725.5f, 5.5f}, {-30, 330}, {-0.5f, 359.5f}, {-2, 358}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(NormaliseHeading(c.in), c.out) << c.in;
+}
+
+TEST(AngleTables, ExactAtTheRightAngles) {
+    BuildAngleTables();
+    const float sines[] = {0, 1, 0, -1, 0};
+    const float cosines[] = {-1, 0, 1, 0, -1};
+    for (int q = 0; q < 5; ++q) {
+        EXPECT_EQ(AngleSinTable[q * 900], sines[q]) << q;
+        EXPECT_EQ(AngleCosTable[q * 900], cosines[q]) << q;
+    }
+}
+
+TEST(AngleTables, SineAndNegatedCosineWith573DegreesToTheRadian) {
+    BuildAngleTables();
+    for (int k : {1, 5, 450, 899, 901, 1799, 1801, 2250, 2701, 3599}) {
+        const double a = (90 - k / 10.0) / 57.3;
+        EXPECT_NEAR(AngleSinTable[k], std::cos(a), 1e-6) << k;
+        EXPECT_NEAR(AngleCosTable[k], -std::sin(a), 1e-6) << k;
+    }
+}
+
+class FieldTest : public PlayfieldTest {};
+
+// Labels each quad of the frame by the object that drew it (its x), the ship
+// by its depth, and collapses runs of the same label.
+std::vector<std::string> DrawOrder(const std::map<int, std::string>& byX) {
+    std::vector<std::string> order;
+    for (const hgeQuad& q : headless::FrameQuads()) {
+        const float cx = (q.v[0].x + q.v[1].x + q.v[2].x + q.v[3].x) / 4;
+        const float w = std::hypot(q.v[1].x - q.v[0].x, q.v[1].y - q.v[0].y);
+        const float h = std::hypot(q.v[3].x - q.v[0].x, q.v[3].y - q.v[0].y);
+        auto size = [&](float a, float b) { return std::fabs(w - a) < 0.01f && std::fabs(h - b) < 0.01f; };
+        std::string label = "?";
+        if (size(88, 88) || size(13, 4)) {
+            label = "ring";
+        } else if (q.v[0].z == 0.69f) {
+            label = "player";
+        } else {
+            for (const auto& [x, name] : byX)
+                if (std::fabs(cx - x) < 1.5f) label = name;
+        }
+        if (order.empty() || order.back() != label) order.push_back(label);
+    }
+    return order;
+}
+
+TEST_F(FieldTest, PassesDrawInTheFixedOrderByDepth) {
+    ASSERT_NE(UnbuiltType(), 0);
+    std::map<int, std::string> byX;
+    int x = 150;
+    auto next = [&](const char* name) {
+        x += 12;
+        byX[x] = name;
+        return static_cast<float>(x);
+    };
+    auto effect = [&](const char* name, float depth, int kind = 3) {
+        SpawnEffect(19, 0, 0, 44, 46, next(name), 100, 1, 1, 0, depth, kind, 255, 255, 255, 255, 0, 0);
+    };
+    auto bullet = [&](const char* name, float depth) {
+        SpawnBullet(0, 0, 48, 16, 16, next(name), 100, 1, 1, 0, depth, 0, 0, 255);
+    };
+    // Slot order inside a pass is table order, so spawn in the order expected.
+    effect("eff 0.89", 0.89f);  // between the passes: never drawn
+    effect("eff 0.9", 0.9f);
+    effect("eff 0.85", 0.85f);
+    effect("eff 0.88", 0.88f);
+    effect("eff kind 1", 0.3f, 1);
+    effect("eff 0.5", 0.5f);
+    effect("eff 0.21", 0.21f);
+    Enemy(next("enemy 0.86"), 100, 10, 16, 16, 0.86f);
+    Enemy(next("enemy 0.85"), 100, 10, 16, 16, 0.85f);
+    const int ground = Enemy(next("ground enemy"), 100, 10, 16, 16, 0.5f);
+    EnemyTable.groundY[ground] = 5;
+    bullet("bullet 0.8", 0.8f);
+    bullet("bullet 0.75", 0.75f);
+    bullet("bullet 0.705", 0.705f);
+    bullet("bullet 0.5", 0.5f);
+    SpawnShot(19, 31, 149, 6, 35, next("shot"), 300, 1, 1, 0, 0.85f, 0, SHOT_BURST, 255, 1);
+    SpawnItem(0, 208, 192, 16, 16, next("item"), 100, 0, 1);
+    PlayerX = 320;
+    PlayerY = 400;
+    HyperTimer = 100;
+
+    PlayFieldFrame();
+
+    const std::vector<std::string> expected = {
+        "eff 0.9",    "enemy 0.86", "shot",       "eff 0.85",   "eff 0.88",     "ring",
+        "bullet 0.8", "item",       "ground enemy", "enemy 0.85", "eff kind 1", "player",
+        "bullet 0.75", "bullet 0.705", "eff 0.5",  "bullet 0.5", "eff 0.21"};
+    EXPECT_EQ(DrawOrder(byX), expected);
+}
+
+TEST_F(FieldTest, EndingModeOnlySlidesThePanel) {
+    SpawnItem(0, 208, 192, 16, 16, 300, 100, 0, 1);
+    GameMode = 11;
+    BossActive = 1;
+    PlayFieldFrame();
+    EXPECT_TRUE(headless::FrameQuads().empty());
+    EXPECT_EQ(ItemTable.age[0], 0);
+    EXPECT_EQ(HudSlideY, 2);
+}
+
+TEST_F(FieldTest, BossPanelDropsThenSlidesAndPinsTheGauge) {
+    BossActive = 1;
+    BossSlot = Enemy(320, 100, 1000);
+    EnemyTable.hp[BossSlot] = 1000;
+    for (int f = 0; f < 16; ++f) PlayFieldFrame();
+    // the slide starts on the frame the drop ends
+    EXPECT_EQ(HudSlideY, 32);
+    EXPECT_EQ(HudSlideX, -4);
+    EXPECT_EQ(HitGauge, 67);
+    for (int f = 0; f < 44; ++f) PlayFieldFrame();
+    EXPECT_EQ(HudSlideX, -180);
+    EXPECT_EQ(HitGauge, 3);
+    BossActive = 0;
+    PlayFieldFrame();
+    EXPECT_EQ(HudSlideX, -176);
+    EXPECT_EQ(HudSlideY, 32);
+}
+
+TEST_F(FieldTest, LowHealthCuePlaysOnceInsideItsWindow) {
+    BossActive = 1;
+    BossSlot = Enemy(320, 100, 1000);
+    auto cues = [] {
+        int n = 0;
+        for (const auto& e : headless::AudioLog()) n += e.op == headless::AudioEvent::Play;
+        return n;
+    };
+    headless::ClearAudioLog();
+    EnemyTable.hp[BossSlot] = 201;
+    PlayFieldFrame();
+    EXPECT_EQ(cues(), 0);
+    EnemyTable.hp[BossSlot] = 200;
+    PlayFieldFrame();
+    EXPECT_EQ(cues(), 1);
+    EnemyTable.hp[BossSlot] = 100;
+    PlayFieldFrame();
+    EXPECT_EQ(cues(), 1);
+    EXPECT_EQ(BossCuePlayed, 1);
+}
+
+TEST_F(FieldTest, HyperRingTicksFollowTheTimer) {
+    const struct {
+        int ship, timer, ticks;
+    } cases[] = {{1, 1024, 360}, {2, 512, 180}, {3, 2048, 360}, {3, 1024, 180}};
+    for (const auto& c : cases) {
+        EngineInterface->Gfx_BeginScene();
+        ShipType = c.ship;
+        HyperTimer = c.timer;
+        PlayerX = 320;
+        PlayerY = 400;
+        PlayFieldFrame();
+        int ring = 0;
+        for (const hgeQuad& q : headless::FrameQuads()) ring += q.v[0].z == 0.85f;
+        // the ring picture itself plus one quad per tick
+        EXPECT_EQ(ring, c.ticks + 1) << c.ship << " " << c.timer;
+    }
+}
+
+TEST_F(FieldTest, SoundFlushPlaysEachRaisedEntryOnceAndSeeksTheShot) {
+    SeVolume = 70;
+    SoundRequest[6] = 1;
+    SoundRequest[13] = 1;
+    SoundRequest[13] = 1;
+    SoundRequest[40] = 1;
+    headless::ClearAudioLog();
+    FlushSoundRequests();
+    std::vector<int> volumes;
+    int seeks = 0;
+    for (const auto& e : headless::AudioLog()) {
+        if (e.op == headless::AudioEvent::Play) volumes.push_back(e.volume);
+        if (e.op == headless::AudioEvent::SetPos) {
+            ++seeks;
+            EXPECT_FLOAT_EQ(e.position, 0.3f);
+        }
+    }
+    EXPECT_EQ(volumes, (std::vector<int>{42, 21}));  // trunc(0.7 x 60), trunc(0.7 x 30)
+    EXPECT_EQ(seeks, 1);
+    for (uint8_t r : SoundRequest) EXPECT_EQ(r, 0);
+}
+
+}  // namespace
+}  // namespace kltest

@@ -1,0 +1,207 @@
+// The whole program through the headless engine: settings on first run,
+// starting a game, pausing, continuing, leaving and restarting.
+#include <filesystem>
+
+#include "frontend/pause.h"
+#include "program_harness.h"
+#include "shell/lifecycle.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+
+namespace {
+
+const char* const SYSTEM = "\xCF\xB5\xCD\xB3";                      // 系统
+const char* const START_STAGE = "\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8";  // 开始关卡
+
+TEST_F(ProgramTest, FirstRunInEmptyFolderWritesTheTwelveDefaults) {
+    Start();
+    ASSERT_TRUE(std::filesystem::exists(dir.path() + "/按键设置.ini"));
+    const std::string path = dir.path() + "/按键设置.ini";
+    for (const SettingEntry& e : SettingEntries) {
+        EXPECT_EQ(GetPrivateProfileIntA(e.section, e.key, -999, path.c_str()), e.defaultValue) << e.key;
+        EXPECT_EQ(*e.value, e.defaultValue) << e.key;
+    }
+    // Exactly twelve keys: one line each plus the three section headers.
+    int keyLines = 0;
+    for (char c : dir.Read("按键设置.ini")) keyLines += c == '=';
+    EXPECT_EQ(keyLines, 12);
+}
+
+TEST_F(ProgramTest, VolumeAboveHundredStartsAtHundred) {
+    dir.Write("按键设置.ini", "[\xD2\xF4\xC6\xB5]\nBGM=250\nSE=37\n");
+    Start();
+    EXPECT_EQ(BgmVolume, 100);
+    EXPECT_EQ(SeVolume, 37);
+    EXPECT_EQ(KeyBindings[4], 0);  // an existing file is not repaired
+}
+
+struct StartStageCase {
+    const char* written;
+    int stage;
+};
+
+class StartStageTest : public ProgramTest, public ::testing::WithParamInterface<StartStageCase> {};
+
+TEST_P(StartStageTest, GameBeginsAtAValidStage) {
+    Start();
+    const std::string path = SettingsPath();
+    WritePrivateProfileStringA(SYSTEM, START_STAGE, GetParam().written, path.c_str());
+    GameShutDown();
+    running = false;
+    ResetAllGameState();
+    Start();
+    StartGame();
+    EXPECT_EQ(StageNumber, GetParam().stage);
+    EXPECT_EQ(StartStage, GetParam().stage);
+    // The file keeps its value until the options are saved.
+    EXPECT_EQ(GetPrivateProfileIntA(SYSTEM, START_STAGE, -1, path.c_str()), std::atoi(GetParam().written));
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, StartStageTest,
+                         ::testing::Values(StartStageCase{"7", 1}, StartStageCase{"0", 1}, StartStageCase{"3", 3}));
+
+TEST_F(ProgramTest, EnterThreeTimesStartsStageOneOnDifficultyOne) {
+    Start();
+    StartGame();
+    EXPECT_EQ(StageNumber, 1);
+    EXPECT_EQ(Difficulty, 1);
+    EXPECT_EQ(EasyFlag, 0);
+    EXPECT_EQ(ShipType, 1);
+    EXPECT_EQ(Lives, 2);
+    // NewGame set the lead-in; the frames since then have advanced it.
+    EXPECT_LT(FrameCounter, 0);
+    EXPECT_GT(FrameCounter, -64);
+}
+
+TEST_F(ProgramTest, FirstDifficultyEntrySetsEasyFlag) {
+    Start();
+    ToTitle();
+    Press(13);
+    Press(38);
+    Press(13);
+    Press(13);
+    ASSERT_EQ(GameMode, 10);
+    EXPECT_EQ(Difficulty, 1);
+    EXPECT_EQ(EasyFlag, 1);
+}
+
+TEST_F(ProgramTest, CancelTwiceOnMainMenuEndsTheProgram) {
+    Start();
+    ToTitle();
+    Press(27);
+    EXPECT_FALSE(ended);
+    Engine_SetKey(27, true);
+    Step();
+    EXPECT_EQ(Lives, -2);
+    // The frame callback of the next frame ends the loop.
+    Step();
+    EXPECT_TRUE(ended);
+}
+
+TEST_F(ProgramTest, EscapePausesAndFreezesTheClockThenResumes) {
+    Start();
+    StartGame();
+    Step(10);
+    Engine_SetKey(27, true);
+    Step();
+    ASSERT_EQ(PauseState, 1);
+    const int frozen = FrameCounter;
+    Step(20);  // Escape still held: the pause menu waits for its release
+    EXPECT_EQ(PauseState, 1);
+    EXPECT_EQ(FrameCounter, frozen);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() + "/snapshot.dat"));
+    Engine_SetKey(27, false);
+    Step();
+    Press(27);
+    EXPECT_EQ(PauseState, 2);
+    Step(12);
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_GT(FrameCounter, frozen);
+}
+
+TEST_F(ProgramTest, FocusLossPausesPlay) {
+    Start();
+    StartGame();
+    Engine_SetFocus(false);
+    Step();
+    EXPECT_EQ(PauseState, 1);
+    const int frozen = FrameCounter;
+    Step(5);
+    EXPECT_EQ(FrameCounter, frozen);
+}
+
+struct ContinueCase {
+    int64_t score, expected;
+};
+
+class ContinueTest : public ProgramTest, public ::testing::WithParamInterface<ContinueCase> {};
+
+TEST_P(ContinueTest, ContinueKeepsTheLastDigitAdvanced) {
+    Start();
+    StartGame();
+    Engine_SetKey(27, true);
+    Step();
+    Engine_SetKey(27, false);
+    Step(12);
+    ASSERT_EQ(PauseState, 1);
+    Lives = -1;  // as at game over
+    Score = GetParam().score;
+    Press(13);
+    EXPECT_EQ(PauseState, 2);
+    EXPECT_EQ(Lives, 2);
+    EXPECT_EQ(Score, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ContinueTest,
+                         ::testing::Values(ContinueCase{1234560, 1}, ContinueCase{1234565, 6}, ContinueCase{3, 4},
+                                           ContinueCase{4, 4}));
+
+TEST_F(ProgramTest, ReturnToTitleAndRestartNeitherLeakNorLoseTextures) {
+    WritePictures();
+    Start();
+    ToTitle();
+    const int atTitle = headless::LiveTextures();
+    ASSERT_NE(TitleTexture, 0u);
+    Press(13);
+    Press(13);
+    Press(13);
+    ASSERT_EQ(GameMode, 10);
+    const int inStage = headless::LiveTextures();
+    EXPECT_EQ(inStage, atTitle - 4 + 2);  // title pictures out, stage 1's two in
+    EXPECT_EQ(TitleTexture, 0u);
+    EXPECT_NE(TextureTable[34], 0u);
+
+    // Pause, then restart from the menu's third entry.
+    Press(27);
+    Step(12);
+    Press(40);
+    Press(40);
+    Press(13);
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_EQ(GameMode, 10);
+    EXPECT_EQ(headless::LiveTextures(), inStage);
+    Step(5);
+
+    // Pause, then back to the title with the second entry.
+    Press(27);
+    Step(12);
+    Press(40);
+    Press(13);
+    EXPECT_EQ(GameMode, 0);
+    EXPECT_EQ(PauseState, 0);
+    EXPECT_EQ(headless::LiveTextures(), atTitle);
+    EXPECT_EQ(TextureTable[34], 0u);
+    EXPECT_NE(TitleTexture, 0u);
+    EXPECT_EQ(MenuTexture, 0u);
+    EXPECT_EQ(SnapshotTexture, 0u);
+
+    // And once more into a game.
+    Step(30);
+    Press(13);
+    Press(13);
+    Press(13);
+    ASSERT_EQ(GameMode, 10);
+    EXPECT_EQ(headless::LiveTextures(), inStage);
+}
+
+}  // namespace

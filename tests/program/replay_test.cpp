@@ -1,0 +1,124 @@
+// The scripted runner: its input scripts and options, and that a script with
+// a seed gives the same final state every time.
+#include <sstream>
+
+#include "program_harness.h"
+#include "shell/statehash.h"
+#include "tools/replay/replay.cpp"  // the runner's logic, shared with its executable
+
+namespace {
+
+TEST(ReplayScript, ParsesRulesCommentsAndKeyNames) {
+    std::istringstream in("# start\n300 305 ENTER\n\n10 20 up z 16   # both\n5 9 UNFOCUSED\n");
+    std::vector<InputRule> rules;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(in, rules, error)) << error;
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].from, 300);
+    EXPECT_EQ(rules[0].to, 305);
+    EXPECT_EQ(rules[0].keys, std::vector<int>{13});
+    EXPECT_EQ(rules[1].keys, (std::vector<int>{38, 90, 16}));
+    EXPECT_TRUE(rules[2].unfocused);
+    EXPECT_TRUE(rules[2].keys.empty());
+}
+
+TEST(ReplayScript, BadLinesGiveTheLineAndReason) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"1 2\n", "line 1: expected"},
+        {"\n5 3 Z\n", "line 2: TO is before FROM"},
+        {"0 3 Z\n", "line 1: FROM and TO"},
+        {"1 3 JUMP\n", "line 1: unknown key 'JUMP'"},
+        {"1 3 300\n", "line 1: unknown key '300'"},
+        {"a b Z\n", "line 1: FROM and TO"},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        std::vector<InputRule> rules;
+        std::string error;
+        EXPECT_FALSE(ParseInputScript(in, rules, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}
+
+TEST(ReplayArgs, OptionsAndErrors) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseReplayArgs({"--workdir", "/tmp/x", "--frames", "600", "--seed", "7", "--backend", "sdl",
+                                 "--screenshot", "120:a.png", "--screenshot", "5:/b/c.png", "--state"},
+                                o, error))
+        << error;
+    EXPECT_EQ(o.frames, 600);
+    EXPECT_TRUE(o.hasSeed);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.backend, Backend::Sdl);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1], (std::pair<int, std::string>{5, "/b/c.png"}));
+    EXPECT_TRUE(o.printState);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--frames", "5"}, {"--workdir", "d"}, {"--workdir", "d", "--frames", "x"},
+          {"--workdir", "d", "--frames", "5", "--backend", "gl"}, {"--workdir", "d", "--frames", "5", "--bogus"},
+          {"--workdir", "d", "--frames", "5", "--screenshot", "12"}, {"--workdir", "d", "--frames"}}) {
+        ReplayOptions r;
+        EXPECT_FALSE(ParseReplayArgs(bad, r, error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+std::string RunScripted(const std::string& workdir, const std::string& script, uint32_t seed) {
+    const std::string inputPath = workdir + "/input.txt";
+    std::ofstream(inputPath) << script;
+    ReplayOptions o;
+    o.workdir = workdir;
+    o.frames = 420;
+    o.inputFile = inputPath;
+    o.hasSeed = true;
+    o.seed = seed;
+    o.printState = true;
+    std::ostringstream out, err;
+    ScopedChdir back(std::filesystem::current_path().string());
+    ResetAllGameState();
+    EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
+    ResetAllGameState();
+    return out.str();
+}
+
+std::string Field(const std::string& report, const std::string& name) {
+    const size_t at = report.find("\n" + name + "=");
+    if (at == std::string::npos) return report.rfind(name + "=", 0) == 0 ? report.substr(name.size() + 1, report.find('\n') - name.size() - 1) : "";
+    const size_t start = at + name.size() + 2;
+    return report.substr(start, report.find('\n', start) - start);
+}
+
+TEST(Replay, SameScriptAndSeedGiveTheSameStateHash) {
+    const std::string script = "300 301 ENTER\n310 311 ENTER\n320 321 ENTER\n340 420 Z LEFT\n";
+    TempDir a, b, c;
+    const std::string first = RunScripted(a.path(), script, 11);
+    // A different run in between must leave nothing behind that shows.
+    const std::string third = RunScripted(c.path(), script, 12);
+    const std::string second = RunScripted(b.path(), script, 11);
+    ASSERT_FALSE(Field(first, "StateHash").empty()) << first;
+    EXPECT_EQ(Field(first, "GameMode"), "10");
+    EXPECT_EQ(Field(first, "StageNumber"), "1");
+    EXPECT_EQ(Field(first, "FrameCounter"), Field(second, "FrameCounter"));
+    EXPECT_EQ(first, second);
+    // Another seed moves the generator, and with it the hash.
+    EXPECT_NE(Field(first, "StateHash"), Field(third, "StateHash"));
+}
+
+TEST(Replay, BadInputFileIsReportedAndNothingRuns) {
+    TempDir d;
+    std::ofstream(d.path() + "/bad.txt") << "1 2 JUMP\n";
+    ReplayOptions o;
+    o.workdir = d.path();
+    o.frames = 10;
+    o.inputFile = d.path() + "/bad.txt";
+    std::ostringstream out, err;
+    EXPECT_EQ(RunReplay(o, out, err), 2);
+    EXPECT_NE(err.str().find("line 1: unknown key 'JUMP'"), std::string::npos) << err.str();
+}
+
+}  // namespace

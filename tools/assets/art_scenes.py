@@ -1,0 +1,298 @@
+# Whole-picture painters of the generated pack: backdrops, tunnel panels,
+# clouds, fog, the screen frame, logo and title screens. Scrolling pictures
+# are built from one noise field in picture coordinates so that sheets that
+# meet on screen join without a seam and looping ranges repeat exactly.
+import math
+
+import numpy as np
+from PIL import Image, ImageDraw, ImageFilter
+
+from art_sprites import FONT_BOLD, FONT_SERIF, font, rgb, seed_of, text_image, ship
+
+
+def value_noise(xs, ys, cell, period_y, seed):
+    """Smooth value noise; period_y > 0 makes it repeat exactly every period_y pixels."""
+    if period_y:
+        ny = max(1, int(round(period_y / cell)))
+        cy = period_y / ny
+    else:
+        ny, cy = 1 << 20, cell
+    gx = xs / cell
+    gy = ys / cy
+    ix, iy = np.floor(gx).astype(np.int64), np.floor(gy).astype(np.int64)
+    fx, fy = gx - ix, gy - iy
+    fx = fx * fx * (3 - 2 * fx)
+    fy = fy * fy * (3 - 2 * fy)
+
+    def h(a, b):
+        b = np.mod(b, ny)
+        v = (a * 374761393 + b * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+        v = ((v ^ (v >> 13)) * 1274126177) & 0xFFFFFFFF
+        return ((v ^ (v >> 16)) & 0xFFFF) / 65535.0
+
+    v00, v10, v01, v11 = h(ix, iy), h(ix + 1, iy), h(ix, iy + 1), h(ix + 1, iy + 1)
+    return (v00 * (1 - fx) + v10 * fx) * (1 - fy) + (v01 * (1 - fx) + v11 * fx) * fy
+
+
+def fbm(xs, ys, cell, period_y, seed, octaves=4):
+    total, amp, norm = 0.0, 1.0, 0.0
+    for o in range(octaves):
+        c = cell / (2 ** o)
+        total = total + amp * value_noise(xs, ys, c, period_y, seed + o * 101)
+        norm += amp
+        amp *= 0.5
+    return total / norm
+
+
+def _img(arr_rgb, alpha=None):
+    arr = np.clip(arr_rgb, 0, 1)
+    if alpha is None:
+        return Image.fromarray((arr * 255 + 0.5).astype(np.uint8), "RGB").convert("RGBA")
+    a = np.clip(alpha, 0, 1)[..., None]
+    return Image.fromarray((np.concatenate([arr, a], axis=-1) * 255 + 0.5).astype(np.uint8), "RGBA")
+
+
+def _mix(a, b, t):
+    t = np.clip(t, 0, 1)[..., None]
+    return np.asarray(a, np.float32) / 255 * (1 - t) + np.asarray(b, np.float32) / 255 * t
+
+
+THEMES = {
+    "base": ((176, 150, 104), (120, 96, 70), (150, 150, 160), (70, 72, 84)),
+    "jungle": ((40, 110, 50), (20, 60, 30), (110, 120, 110), (50, 60, 55)),
+    "fortress": ((70, 72, 86), (40, 40, 54), (120, 124, 140), (30, 30, 40)),
+    "city": ((40, 44, 66), (20, 22, 36), (80, 86, 110), (14, 16, 26)),
+    "core": ((60, 30, 70), (24, 10, 34), (140, 80, 160), (30, 14, 40)),
+}
+
+
+def terrain(w, h, theme, offset, period):
+    """Top-down ground: noise-shaded land with blocks (buildings, pads, craters) and roads."""
+    ground_a, ground_b, block, block_dark = THEMES[theme]
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    gy = ys + offset
+    seed = seed_of(theme)
+    n = fbm(xs, gy, 96.0, period, seed)
+    col = _mix(ground_b, ground_a, (n - 0.3) * 1.8)
+    fine = fbm(xs, gy, 12.0, period, seed + 7, 2)
+    col *= (0.85 + 0.3 * fine)[..., None]
+    # blocks on a grid whose pitch divides the loop period
+    pitch = 48.0 if not period else period / max(1, round(period / 48.0))
+    bx, by = np.floor(xs / pitch), np.floor(gy / pitch)
+    lx, ly = xs / pitch - bx, gy / pitch - by
+    byk = np.mod(by, round(period / pitch)) if period else by
+    hsh = (bx.astype(np.int64) * 73856093 ^ byk.astype(np.int64) * 19349663 ^ seed) & 0xFFFF
+    kind = hsh % 7
+    sz = 0.25 + (hsh % 13) / 13 * 0.2
+    inb = (np.abs(lx - 0.5) < sz) & (np.abs(ly - 0.5) < sz)
+    shadow = (np.abs(lx - 0.5 - 0.06) < sz) & (np.abs(ly - 0.5 - 0.08) < sz) & ~inb
+    bcol = np.asarray(block, np.float32) / 255
+    roof = bcol * (0.8 + 0.4 * (hsh % 5)[..., None] / 5)
+    building = (kind <= 2)
+    col = np.where((shadow & building)[..., None], col * 0.45, col)
+    col = np.where((inb & building)[..., None], roof, col)
+    edge = inb & building & ((np.abs(lx - 0.5) > sz - 0.04) | (np.abs(ly - 0.5) > sz - 0.04))
+    col = np.where(edge[..., None], np.asarray(block_dark, np.float32) / 255, col)
+    if theme in ("city", "core", "fortress"):
+        lit = inb & building & ((np.floor(lx * 14) + np.floor(ly * 14)) % 3 == 0) & (fine > 0.5)
+        glowc = np.array([1.0, 0.85, 0.4]) if theme != "core" else np.array([1.0, 0.4, 0.9])
+        col = np.where(lit[..., None], glowc, col)
+    crater = (kind == 4) & (np.hypot(lx - 0.5, ly - 0.5) < sz)
+    col = np.where(crater[..., None], col * (0.55 + 0.5 * (np.hypot(lx - 0.5, ly - 0.5) / sz)[..., None]), col)
+    pad = (kind == 5) & (np.abs(np.hypot(lx - 0.5, ly - 0.5) - sz * 0.8) < 0.03)
+    col = np.where(pad[..., None], np.array([0.9, 0.8, 0.2]), col)
+    # roads along grid lines
+    road = (np.abs(lx - 0.02) < 0.03) & (hsh % 3 == 0) | (np.abs(ly - 0.02) < 0.03) & (hsh % 4 == 0)
+    col = np.where(road[..., None], np.asarray(block_dark, np.float32) / 255 * 1.3, col)
+    return _img(col)
+
+
+def clouds(w, h, period):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n = fbm(xs, ys, 80.0, period, 31, 5)
+    sky = _mix((40, 90, 170), (110, 170, 230), (xs / w) * 0.4 + 0.3)
+    c = np.clip((n - 0.45) * 3, 0, 1)
+    col = sky * (1 - c[..., None]) + (np.array([0.95, 0.97, 1.0]) * (0.75 + 0.25 * n[..., None])) * c[..., None]
+    return _img(col)
+
+
+def fog(w, h):
+    # seamless across x (the fog is drawn twice, 512 apart) and soft everywhere
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n = fbm(ys, xs, 96.0, w, 77, 4)
+    a = np.clip((n - 0.35) * 1.6, 0, 0.85)
+    return _img(np.ones((h, w, 3)) * np.array([0.85, 0.9, 1.0]), a)
+
+
+def overlay(w, h, seed):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n = fbm(xs, ys, 140.0, 0, seed, 4)
+    a = np.clip((n - 0.55) * 2.5, 0, 0.7)
+    col = np.ones((h, w, 3)) * np.array([0.9, 0.95, 0.92])
+    return _img(col, a)
+
+
+def girders(w, h):
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    for y in range(-64, h + 64, 64):
+        d.rectangle([0, y, w, y + 8], fill=(150, 160, 180, 230))
+        d.line([0, y + 8, w, y + 64], fill=(120, 130, 150, 210), width=5)
+        d.line([w, y + 8, 0, y + 64], fill=(120, 130, 150, 210), width=5)
+    d.rectangle([0, 0, 14, h], fill=(170, 180, 200, 240))
+    d.rectangle([w - 14, 0, w, h], fill=(170, 180, 200, 240))
+    for y in range(0, h, 32):
+        d.ellipse([w / 2 - 4, y + 12, w / 2 + 4, y + 20], fill=(255, 200, 90, 255))
+    return im
+
+
+def panel(w, h, theme):
+    """Tunnel panels, periodic every 512 so the strips that read past the edge stay continuous."""
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n = fbm(xs, ys, 64.0, 512, seed_of(theme), 3)
+    if theme == "hex":
+        s = 64.0
+        q = xs / (s * 0.866)
+        r = ys / s - q * 0.5
+        cx = np.round(q)
+        cy = np.round(r)
+        dq, dr = q - cx, r - cy
+        dist = np.maximum(np.abs(dq), np.maximum(np.abs(dr), np.abs(dq + dr)))
+        base = _mix((30, 20, 60), (70, 50, 120), n)
+        edge = np.clip((dist - 0.42) * 12, 0, 1)
+        col = base * (1 - edge[..., None]) + np.array([0.4, 0.9, 1.0]) * edge[..., None]
+        return _img(col)
+    tile = 128.0
+    lx, ly = np.mod(xs, tile) / tile, np.mod(ys, tile) / tile
+    if theme == "wall":
+        base = _mix((50, 60, 80), (95, 105, 130), n)
+        seam = (lx < 0.03) | (ly < 0.03)
+        rivet = (np.hypot(lx - 0.1, ly - 0.1) < 0.03) | (np.hypot(lx - 0.9, ly - 0.9) < 0.03)
+        strip = (np.abs(lx - 0.5) < 0.04) & (np.mod(np.floor(ys / tile), 2) == 0)
+        col = np.where(seam[..., None], base * 0.45, base)
+        col = np.where(rivet[..., None], np.array([0.75, 0.78, 0.85]), col)
+        col = np.where(strip[..., None], np.array([0.5, 0.85, 1.0]), col)
+    else:
+        base = _mix((40, 44, 50), (80, 84, 92), n)
+        grate = (np.mod(xs, 16) < 3) | (np.mod(ys, 16) < 3)
+        col = np.where(grate[..., None], base * 0.5, base)
+        lane = np.abs(lx - 0.5) < 0.05
+        col = np.where(lane[..., None], np.array([0.9, 0.7, 0.2]) * (0.6 + 0.4 * (np.mod(ys, 64) < 32))[..., None], col)
+    return _img(col)
+
+
+def nebula(w, h):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n1 = fbm(xs, ys, 220.0, 0, 5, 5)
+    n2 = fbm(xs, ys, 160.0, 0, 9, 4)
+    col = np.zeros((h, w, 3))
+    col += np.array([0.35, 0.1, 0.45]) * np.clip((n1 - 0.4) * 2, 0, 1)[..., None]
+    col += np.array([0.05, 0.25, 0.45]) * np.clip((n2 - 0.45) * 2, 0, 1)[..., None]
+    col += np.array([0.02, 0.02, 0.06])
+    rng = np.random.RandomState(3)
+    sx, sy = rng.randint(0, w, 1600), rng.randint(0, h, 1600)
+    col[sy, sx] = np.clip(col[sy, sx] + rng.uniform(0.4, 1.0, (1600, 1)), 0, 1)
+    return _img(col)
+
+
+def tiles(w, h, period):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    ly = np.mod(ys, period) / period
+    lx = np.mod(xs, 40) / 40
+    n = fbm(xs, ys, 40.0, period, 13, 3)
+    col = _mix((20, 10, 40), (60, 30, 90), n)
+    line = (ly < 0.05) | (lx < 0.05)
+    col = np.where(line[..., None], np.array([0.8, 0.5, 1.0]), col)
+    return _img(col)
+
+
+def portrait(w, h):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    cx = w / 2
+    bg = _mix((30, 10, 50), (90, 40, 110), 1 - ys / h)
+    im = _img(bg)
+    d = ImageDraw.Draw(im)
+    d.ellipse([cx - 150, 40, cx + 150, 340], outline=(255, 220, 140, 255), width=6)
+    for k in range(7):
+        a = 0.5 + k * 0.12
+        for s in (-1, 1):
+            d.polygon([(cx + s * 40, 260), (cx + s * (60 + 150 * a), 120 + 40 * k), (cx + s * (40 + 120 * a), 230 + 20 * k)],
+                      fill=(220 - 15 * k, 200 - 10 * k, 255, 255), outline=(80, 40, 120, 255))
+    d.polygon([(cx - 60, h), (cx - 45, 260), (cx, 220), (cx + 45, 260), (cx + 60, h)], fill=(235, 225, 255, 255),
+              outline=(80, 40, 120, 255))
+    d.ellipse([cx - 42, 140, cx + 42, 240], fill=(245, 235, 255, 255), outline=(80, 40, 120, 255), width=3)
+    d.ellipse([cx - 24, 180, cx - 8, 192], fill=(200, 40, 160, 255))
+    d.ellipse([cx + 8, 180, cx + 24, 192], fill=(200, 40, 160, 255))
+    return im.filter(ImageFilter.SMOOTH)
+
+
+def title(w, h, period=85):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    ph = 2 * math.pi * xs / period
+    col = _mix((10, 14, 40), (60, 30, 100), ys / h)
+    band = 0.5 + 0.5 * np.sin(ph + ys * 0.03)
+    col += np.array([0.12, 0.2, 0.35]) * (band ** 6)[..., None]
+    chevron = np.abs(np.mod(xs + np.abs(ys - h / 2) * 0.5, period) - period / 2) < 3
+    col = np.where(chevron[..., None], col + np.array([0.1, 0.15, 0.25]), col)
+    return _img(col)
+
+
+def logo(w, h):
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    im = _img(_mix((4, 6, 20), (24, 18, 60), ys / h))
+    d = ImageDraw.Draw(im)
+    d.ellipse([w / 2 - 110, 70, w / 2 + 110, 290], fill=(235, 225, 200, 255))
+    d.ellipse([w / 2 - 70, 60, w / 2 + 150, 280], fill=(14, 12, 44, 255))
+    bird = [(320, 200), (250, 150), (190, 160), (260, 175), (300, 215), (290, 250), (320, 235), (350, 250), (340, 215),
+            (380, 175), (450, 160), (390, 150)]
+    d.polygon(bird, fill=(20, 20, 30, 255), outline=(255, 190, 90, 255))
+    t = text_image(w, 80, "KESTRELUNE", 60, "#ffd890", FONT_SERIF, outline=3)
+    im.alpha_composite(t, (0, 300))
+    t = text_image(w, 30, "a vertical shooting game", 18, "#a0b0ff")
+    im.alpha_composite(t, (0, 380))
+    return im
+
+
+def window(w, h, left=176, right=464):
+    """Screen frame: opaque side panels, the play field between them left clear."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
+    n = fbm(xs, ys, 40.0, 0, 55, 3)
+    base = _mix((18, 22, 44), (40, 46, 80), n)
+    side = (xs < left) | (xs >= right)
+    arr = np.concatenate([base, side[..., None].astype(np.float64)], axis=-1)
+    im = Image.fromarray((np.clip(arr, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
+    d = ImageDraw.Draw(im)
+    for x0, x1 in ((0, left), (right, w)):
+        d.rectangle([x0 + 6, 6, x1 - 7, h - 7], outline=(90, 110, 170, 255), width=2)
+        for y in range(40, h - 40, 48):
+            d.line([x0 + 14, y, x1 - 15, y], fill=(40, 50, 90, 255), width=1)
+    d.line([left - 2, 0, left - 2, h], fill=(140, 200, 255, 255), width=3)
+    d.line([right + 1, 0, right + 1, h], fill=(140, 200, 255, 255), width=3)
+    title_im = text_image(h - 40, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
+    im.alpha_composite(title_im, (left // 2 - 20, 20))
+    d.rectangle([right + 96, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
+    for i, lab in enumerate(("SHOT", "LASER", "BOMB", "HYPER")):
+        t = text_image(150, 20, lab, 13, "#8090c0", align="left")
+        im.alpha_composite(t, (right + 16, 40 + 30 * i))
+    sh = ship(32, 48, "#d8e4f0")
+    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (right + 56, 300))
+    return im
+
+
+def palette(w, h):
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    for cy in range(h // 8):
+        for cx in range(w // 8):
+            if cy in (12, 13):
+                c = (255, 255, 255)
+            elif cy < 2:
+                g = int((cy * 16 + cx) / 31 * 255)
+                c = (g, g, g)
+            else:
+                hue = cx / 16
+                lum = 0.25 + 0.6 * (cy - 2) / 14
+                c = tuple(int(255 * min(1, max(0, lum + 0.5 * math.cos(2 * math.pi * (hue - k / 3))))) for k in range(3))
+            d.rectangle([cx * 8, cy * 8, cx * 8 + 7, cy * 8 + 7], fill=c + (255,))
+    return im

@@ -1,0 +1,241 @@
+# Sound building blocks for the generated audio: deterministic noise and
+# dice, band-limited oscillators, envelopes, drums, filters and the
+# looping bar sequencer the music is written with.
+import numpy as np
+
+SR = 22050
+
+
+class Dice:
+    """Small xorshift generator: the same choices on every machine and numpy."""
+
+    def __init__(self, seed):
+        self.s = (seed * 2654435761 + 0x9E3779B9) & 0xFFFFFFFF or 1
+
+    def next(self):
+        s = self.s
+        s ^= (s << 13) & 0xFFFFFFFF
+        s ^= s >> 17
+        s ^= (s << 5) & 0xFFFFFFFF
+        self.s = s
+        return s
+
+    def below(self, n):
+        return self.next() % n
+
+    def pick(self, seq):
+        return seq[self.below(len(seq))]
+
+    def chance(self, p):
+        return self.next() < p * 4294967296.0
+
+
+def noise(n, seed):
+    # Integer hash of the sample index, so no library generator is involved.
+    with np.errstate(over="ignore"):
+        x = np.arange(n, dtype=np.uint32) + np.uint32((seed * 7919) & 0xFFFFFFFF)
+        x = x * np.uint32(0x9E3779B1)
+        x ^= x >> np.uint32(15)
+        x = x * np.uint32(0x85EBCA6B)
+        x ^= x >> np.uint32(13)
+        x = x * np.uint32(0xC2B2AE35)
+        x ^= x >> np.uint32(16)
+    return x.astype(np.float64) / 2147483648.0 - 1.0
+
+
+def secs(t):
+    return int(round(t * SR))
+
+
+def midi_hz(m):
+    return 440.0 * 2.0 ** ((np.asarray(m, dtype=np.float64) - 69.0) / 12.0)
+
+
+def phase_of(freq, n):
+    """Phase in cycles for a constant or per-sample frequency."""
+    f = np.broadcast_to(np.asarray(freq, dtype=np.float64), (n,))
+    ph = np.cumsum(f) / SR
+    return ph - f / SR, f / SR
+
+
+def _blep(t, dt):
+    r = np.zeros_like(t)
+    m = t < dt
+    x = t[m] / dt[m]
+    r[m] = x + x - x * x - 1.0
+    m = t > 1.0 - dt
+    x = (t[m] - 1.0) / dt[m]
+    r[m] = x * x + x + x + 1.0
+    return r
+
+
+def saw(freq, n):
+    ph, dt = phase_of(freq, n)
+    t = ph % 1.0
+    return 2.0 * t - 1.0 - _blep(t, np.maximum(dt, 1e-9))
+
+
+def pulse(freq, n, duty=0.5):
+    ph, dt = phase_of(freq, n)
+    dt = np.maximum(dt, 1e-9)
+    t1 = ph % 1.0
+    t2 = (ph - duty) % 1.0
+    a = 2.0 * t1 - 1.0 - _blep(t1, dt)
+    b = 2.0 * t2 - 1.0 - _blep(t2, dt)
+    return 0.5 * (a - b)
+
+
+def tri(freq, n):
+    ph, _ = phase_of(freq, n)
+    return 4.0 * np.abs((ph + 0.25) % 1.0 - 0.5) - 1.0
+
+
+def sine(freq, n):
+    ph, _ = phase_of(freq, n)
+    return np.sin(2.0 * np.pi * ph)
+
+
+def fm(freq, n, ratio=2.0, index=2.0, index_decay=6.0):
+    ph, _ = phase_of(freq, n)
+    t = np.arange(n) / SR
+    mod = index * np.exp(-index_decay * t) * np.sin(2.0 * np.pi * ph * ratio)
+    return np.sin(2.0 * np.pi * ph + mod)
+
+
+def sweep(f0, f1, n, curve="exp"):
+    if n <= 1:
+        return np.full(max(n, 1), float(f0))
+    x = np.linspace(0.0, 1.0, n)
+    if curve == "exp":
+        return f0 * (f1 / f0) ** x
+    return f0 + (f1 - f0) * x
+
+
+def adsr(n, a=0.005, d=0.05, s=0.7, r=0.05, hold=None):
+    """Envelope over n samples; the note is held for `hold` samples then released."""
+    hold = n - secs(r) if hold is None else hold
+    hold = max(1, min(hold, n))
+    e = np.zeros(n)
+    na, nd = max(1, secs(a)), max(1, secs(d))
+    t = np.arange(hold)
+    body = np.where(t < na, t / na, s + (1.0 - s) * np.exp(-(t - na) / nd * 3.0))
+    e[:hold] = body
+    level = body[-1]
+    tail = n - hold
+    if tail > 0:
+        e[hold:] = level * np.exp(-np.arange(tail) / max(1, secs(r)) * 5.0)
+    return e
+
+
+def decay(n, tau, attack=0.002):
+    t = np.arange(n) / SR
+    a = np.minimum(1.0, t / max(attack, 1e-6))
+    return a * np.exp(-t / tau)
+
+
+def fft_filter(x, lo=None, hi=None, circular=True):
+    """Brick-ish band filter with soft edges; circular so loops stay seamless."""
+    n = len(x)
+    pad = 0 if circular else min(n, SR // 4)
+    y = np.concatenate([x, np.zeros(pad)]) if pad else x
+    spec = np.fft.rfft(y)
+    f = np.fft.rfftfreq(len(y), 1.0 / SR)
+    g = np.ones_like(f)
+    if lo:
+        g *= 1.0 / (1.0 + (lo / np.maximum(f, 1e-3)) ** 4)
+    if hi:
+        g *= 1.0 / (1.0 + (f / hi) ** 4)
+    out = np.fft.irfft(spec * g, len(y))
+    return out[:n] if not pad else out[:n]
+
+
+def onepole(x, coef):
+    """Per-sample low-pass with a time-varying coefficient (short sounds only)."""
+    c = np.broadcast_to(np.asarray(coef, dtype=np.float64), x.shape)
+    y = np.empty_like(x)
+    z = 0.0
+    for i in range(len(x)):
+        z += c[i] * (x[i] - z)
+        y[i] = z
+    return y
+
+
+# ---- drums -----------------------------------------------------------------
+
+def kick(seed=1, tone=1.0):
+    n = secs(0.28)
+    f = 45.0 + 130.0 * tone * np.exp(-np.arange(n) / SR / 0.035)
+    body = sine(f, n) * decay(n, 0.12, 0.001)
+    click = noise(n, seed) * decay(n, 0.004, 0.0005) * 0.4
+    return body + click
+
+
+def snare(seed=2, bright=1.0):
+    n = secs(0.22)
+    nz = fft_filter(noise(n, seed), lo=900.0 * bright, hi=8000.0, circular=False)
+    tone = sine(sweep(240.0, 160.0, n), n) * decay(n, 0.05)
+    return nz * decay(n, 0.07) * 1.6 + tone * 0.6
+
+
+def hat(seed=3, open_=False):
+    n = secs(0.18 if open_ else 0.05)
+    nz = np.diff(noise(n + 1, seed))
+    return nz * decay(n, 0.06 if open_ else 0.014, 0.0005) * 0.5
+
+
+def crash(seed=4):
+    n = secs(1.2)
+    nz = fft_filter(noise(n, seed), lo=3000.0, circular=False)
+    return nz * decay(n, 0.35, 0.001) * 0.6
+
+
+# ---- looping sequencer ------------------------------------------------------
+
+SCALES = {
+    "major": [0, 2, 4, 5, 7, 9, 11],
+    "minor": [0, 2, 3, 5, 7, 8, 10],
+    "dorian": [0, 2, 3, 5, 7, 9, 10],
+    "harmonic": [0, 2, 3, 5, 7, 8, 11],
+    "mixolydian": [0, 2, 4, 5, 7, 9, 10],
+    "phrygian": [0, 1, 3, 5, 7, 8, 10],
+}
+
+
+class Loop:
+    """A looping buffer split into stems; notes past the end wrap to the start,
+    so the last bar's tails ring into the first and the loop point is seamless."""
+
+    def __init__(self, seconds):
+        self.n = secs(seconds)
+        self.stems = {}
+
+    def add(self, stem, start, sig, gain=1.0):
+        buf = self.stems.get(stem)
+        if buf is None:
+            buf = self.stems[stem] = np.zeros(self.n)
+        start %= self.n
+        sig = sig * gain
+        pos = 0
+        while pos < len(sig):
+            take = min(len(sig) - pos, self.n - start)
+            buf[start:start + take] += sig[pos:pos + take]
+            pos += take
+            start = 0
+
+    def echo(self, stem, delay, feedback, taps=3):
+        buf = self.stems.get(stem)
+        if buf is None:
+            return
+        d = secs(delay)
+        out = buf.copy()
+        g = 1.0
+        for k in range(1, taps + 1):
+            g *= feedback
+            out += np.roll(buf, d * k) * g
+        self.stems[stem] = out
+
+    def mix(self, levels):
+        out = np.zeros(self.n)
+        for stem, buf in self.stems.items():
+            out += buf * levels.get(stem, 1.0)
+        return out

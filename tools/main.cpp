@@ -1,0 +1,4 @@
+// The game's executable.
+#include "shell/startup.h"
+
+int main() { return GameMain(); }

@@ -1,0 +1,244 @@
+// The replay runner: argument and input-script parsing, and the run itself
+// through the program's own start-up and frame loop.
+#include "tools/replay/replay.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "engine/platform.h"
+#include "shell/startup.h"
+#include "shell/state.h"
+#include "shell/statehash.h"
+
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int code;
+};
+constexpr NamedKey KEY_NAMES[] = {
+    {"UP", 38}, {"DOWN", 40}, {"LEFT", 37}, {"RIGHT", 39}, {"Z", 90},      {"X", 88},
+    {"C", 67},  {"SHIFT", 16}, {"ENTER", 13}, {"ESCAPE", 27}, {"ESC", 27}, {"RETURN", 13},
+};
+
+bool ParseInt(const std::string& text, long long min, long long max, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < min || v > max) return false;
+    value = v;
+    return true;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+int ParseKeyName(const std::string& word) {
+    long long code;
+    if (ParseInt(word, 0, 255, code)) return static_cast<int>(code);
+    const std::string upper = Upper(word);
+    for (const NamedKey& k : KEY_NAMES)
+        if (upper == k.name) return k.code;
+    return -1;
+}
+
+bool ParseInputScript(std::istream& in, std::vector<InputRule>& rules, std::string& error) {
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (w.size() < 3) {
+            error = where + "expected FROM TO KEY [KEY...] or FROM TO UNFOCUSED";
+            return false;
+        }
+        InputRule rule;
+        long long from, to;
+        if (!ParseInt(w[0], 1, 1000000000, from) || !ParseInt(w[1], 1, 1000000000, to)) {
+            error = where + "FROM and TO must be frame numbers from 1";
+            return false;
+        }
+        if (to < from) {
+            error = where + "TO is before FROM";
+            return false;
+        }
+        rule.from = static_cast<int>(from);
+        rule.to = static_cast<int>(to);
+        if (w.size() == 3 && Upper(w[2]) == "UNFOCUSED") {
+            rule.unfocused = true;
+        } else {
+            for (size_t i = 2; i < w.size(); ++i) {
+                const int code = ParseKeyName(w[i]);
+                if (code < 0) {
+                    error = where + "unknown key '" + w[i] +
+                            "' (use a virtual-key code 0..255 or UP DOWN LEFT RIGHT Z X C SHIFT ENTER ESCAPE)";
+                    return false;
+                }
+                rule.keys.push_back(code);
+            }
+        }
+        rules.push_back(rule);
+    }
+    return true;
+}
+
+bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--workdir") {
+            if (!value(options.workdir)) return false;
+        } else if (a == "--frames") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 1000000000, n)) {
+                error = "--frames needs a frame count, not '" + v + "'";
+                return false;
+            }
+            options.frames = static_cast<int>(n);
+        } else if (a == "--input") {
+            if (!value(options.inputFile)) return false;
+        } else if (a == "--seed") {
+            long long s;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 0xFFFFFFFFLL, s)) {
+                error = "--seed needs a number 0..4294967295, not '" + v + "'";
+                return false;
+            }
+            options.hasSeed = true;
+            options.seed = static_cast<uint32_t>(s);
+        } else if (a == "--backend") {
+            if (!value(v)) return false;
+            if (v == "headless") {
+                options.backend = Backend::Headless;
+            } else if (v == "sdl") {
+                options.backend = Backend::Sdl;
+            } else {
+                error = "--backend is headless or sdl, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(v)) return false;
+            const size_t colon = v.find(':');
+            long long frame;
+            if (colon == std::string::npos || !ParseInt(v.substr(0, colon), 1, 1000000000, frame) ||
+                colon + 1 == v.size()) {
+                error = "--screenshot needs FRAME:PATH, not '" + v + "'";
+                return false;
+            }
+            options.screenshots.emplace_back(static_cast<int>(frame), v.substr(colon + 1));
+        } else if (a == "--state") {
+            options.printState = true;
+        } else {
+            error = "unknown option '" + a + "'";
+            return false;
+        }
+    }
+    if (options.workdir.empty()) {
+        error = "--workdir DIR is required";
+        return false;
+    }
+    if (options.frames < 0) {
+        error = "--frames N is required";
+        return false;
+    }
+    return true;
+}
+
+void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame) {
+    std::set<int> held;
+    bool focused = true;
+    for (const InputRule& r : rules) {
+        if (frame < r.from || frame > r.to) continue;
+        if (r.unfocused) focused = false;
+        held.insert(r.keys.begin(), r.keys.end());
+    }
+    std::set<int> mentioned;
+    for (const InputRule& r : rules) mentioned.insert(r.keys.begin(), r.keys.end());
+    for (int key : mentioned) Engine_SetKey(key, held.count(key) != 0);
+    Engine_SetFocus(focused);
+}
+
+int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err) {
+    std::vector<InputRule> rules;
+    if (!options.inputFile.empty()) {
+        std::ifstream in(options.inputFile);
+        if (!in) {
+            err << "kestrelune-replay: cannot read input file " << options.inputFile << "\n";
+            return 2;
+        }
+        std::string error;
+        if (!ParseInputScript(in, rules, error)) {
+            err << "kestrelune-replay: " << options.inputFile << ": " << error << "\n";
+            return 2;
+        }
+    }
+    // Screenshot paths are taken relative to where the tool was started.
+    std::vector<std::pair<int, std::string>> shots = options.screenshots;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd))
+        for (auto& s : shots)
+            if (!s.second.empty() && s.second[0] != '/') s.second = std::string(cwd) + "/" + s.second;
+    if (chdir(options.workdir.c_str()) != 0) {
+        err << "kestrelune-replay: cannot enter working directory " << options.workdir << "\n";
+        return 2;
+    }
+
+    Engine_SelectBackend(options.backend);
+    if (options.hasSeed) SetRandSeedOverride(true, options.seed);
+    int status = 0;
+    const int frames = options.frames;
+    Engine_SetFrameHook([&](int frame) {
+        // The frame before this one has finished: its screenshots are due.
+        for (const auto& [shotFrame, path] : shots) {
+            if (shotFrame != frame - 1) continue;
+            if (!Engine_SaveScreenshot(path.c_str())) {
+                err << "kestrelune-replay: could not save a screenshot of frame " << shotFrame << " to " << path;
+                if (options.backend == Backend::Headless)
+                    err << " (the headless backend draws nothing; use --backend sdl for screenshots)";
+                err << "\n";
+                status = 1;
+            }
+        }
+        if (frame > frames) return false;
+        ApplyInputForFrame(rules, frame);
+        return true;
+    });
+
+    if (GameStartUp()) EngineInterface->System_Start();
+    if (options.printState) out << StateReport();
+    GameShutDown();
+    Engine_SetFrameHook(nullptr);
+    Engine_ReleaseAllKeys();
+    Engine_SetFocus(true);
+    if (options.hasSeed) SetRandSeedOverride(false);
+    return status;
+}

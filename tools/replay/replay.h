@@ -1,0 +1,43 @@
+// kestrelune-replay: runs the game for a number of frames in a folder with
+// scripted keys, optional seed, screenshots and a dump of the final state.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/backend.h"
+
+// Keys held (or the focus taken away) on frames from..to inclusive; frame 1
+// is the first frame callback.
+struct InputRule {
+    int from = 0;
+    int to = 0;
+    std::vector<int> keys;
+    bool unfocused = false;
+};
+
+struct ReplayOptions {
+    std::string workdir;
+    int frames = -1;
+    std::string inputFile;
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    Backend backend = Backend::Headless;
+    std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG path
+    bool printState = false;
+};
+
+// Virtual-key code of a key name or decimal code; -1 when unknown.
+int ParseKeyName(const std::string& word);
+// One rule per line "FROM TO KEY [KEY...]" or "FROM TO UNFOCUSED"; '#' starts a comment.
+bool ParseInputScript(std::istream& in, std::vector<InputRule>& rules, std::string& error);
+bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& options, std::string& error);
+
+// The frame hook's work for frame f: keys and focus of the rules.
+void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame);
+
+// Runs the whole program as described; returns the process exit code.
+int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
