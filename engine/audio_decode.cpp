@@ -200,6 +200,7 @@ public:
             if (dec->v_ || error != VORBIS_outofmem) break;
         }
         if (!dec->v_) return nullptr;
+        dec->ShrinkArena();
         stb_vorbis_info info = stb_vorbis_get_info(dec->v_);
         dec->channels_ = info.channels;
         dec->rate_ = int(info.sample_rate);
@@ -214,6 +215,23 @@ public:
     }
     ~VorbisDecoder() override {
         if (v_) stb_vorbis_close(v_);
+    }
+
+    // Opens again in an arena of the size the first open measured, so a
+    // short effect keeps about 200 KB instead of the whole first guess.
+    void ShrinkArena() {
+        stb_vorbis_info info = stb_vorbis_get_info(v_);
+        size_t need = size_t(info.setup_memory_required) +
+                      std::max(info.temp_memory_required, info.setup_temp_memory_required) + 16 * 1024;
+        if (need * 2 > arena_.size()) return;
+        std::vector<char> smaller(need, 0);
+        stb_vorbis_alloc alloc{smaller.data(), int(need)};
+        int error = 0;
+        stb_vorbis* v = stb_vorbis_open_memory(bytes_.data(), int(bytes_.size()), &error, &alloc);
+        if (!v) return;
+        stb_vorbis_close(v_);
+        v_ = v;
+        arena_.swap(smaller);
     }
 
     // Ordinary files need about 250 KB.

@@ -143,14 +143,17 @@ protected:
 private:
     static int64_t Now() { return int64_t(SDL_GetPerformanceCounter()); }
 
-    // Sleeps most of the way, then yields the last couple of milliseconds
-    // away, since a sleep may overshoot by about that much.
+    // Sleeps most of the way, then in short steps, and yields the last
+    // millisecond or so away: a sleep may overshoot by about that much.
     static void WaitUntil(int64_t deadline, int64_t frequency) {
         for (;;) {
             const int64_t remaining = deadline - Now();
             if (remaining <= 0) return;
-            const int64_t ms = remaining * 1000 / frequency;
-            SDL_Delay(ms > 2 ? Uint32(ms - 2) : 0);
+            const int64_t us = remaining * 1000000 / frequency;
+            if (us > 3000)
+                SDL_Delay(Uint32(us / 1000 - 2));
+            else
+                SDL_Delay(us > 1500 ? 1 : 0);
         }
     }
 

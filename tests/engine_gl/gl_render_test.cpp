@@ -380,6 +380,36 @@ TEST_F(GlBackend, KeyboardAndFocusEvents) {
     EXPECT_EQ(GetForegroundWindow(), hge->System_GetState(HGE_HWND));
 }
 
+bool enterHeld = false;
+
+TEST_F(GlBackend, AltEnterTogglesFullscreenAndIsNotAKeyPress) {
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    auto pushAltEnter = [] {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = SDLK_RETURN;
+        event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+        event.key.keysym.mod = KMOD_LALT;
+        SDL_PushEvent(&event);
+    };
+    auto probe = [] { enterHeld = hge->Input_GetKeyState(13); };
+    pushAltEnter();
+    RenderOnce(0xFF000000, probe);
+    EXPECT_FALSE(enterHeld);
+    EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    pushAltEnter();
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        probe();
+        Draw(Quad(0, 0, 10, 10, 0xFFFFFFFF, 0, 2));
+    });
+    EXPECT_FALSE(enterHeld);
+    EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    ExpectNear(picture.At(5, 5), {255, 255, 255}, "drawn after the toggles");
+}
+
 TEST_F(GlBackend, ClosingTheWindowEndsTheLoop) {
     int framesRun = 0;
     Engine_SetFrameHook([&](int) {

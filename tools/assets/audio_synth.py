@@ -138,15 +138,15 @@ def fft_filter(x, lo=None, hi=None, circular=True):
     n = len(x)
     pad = 0 if circular else min(n, SR // 4)
     y = np.concatenate([x, np.zeros(pad)]) if pad else x
-    spec = np.fft.rfft(y)
+    spectrum = np.fft.rfft(y)
     f = np.fft.rfftfreq(len(y), 1.0 / SR)
     g = np.ones_like(f)
     if lo:
         g *= 1.0 / (1.0 + (lo / np.maximum(f, 1e-3)) ** 4)
     if hi:
         g *= 1.0 / (1.0 + (f / hi) ** 4)
-    out = np.fft.irfft(spec * g, len(y))
-    return out[:n] if not pad else out[:n]
+    out = np.fft.irfft(spectrum * g, len(y))
+    return out[:n]
 
 
 def onepole(x, coef):

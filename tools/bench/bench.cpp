@@ -1,0 +1,214 @@
+// kestrelune-bench: the play-field frame with every object table full,
+// headless, timed per simulated frame and counted in quads and batch breaks.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "enemies/bullets.h"
+#include "gfx/sprite.h"
+#include "enemies/enemy.h"
+#include "engine/backend.h"
+#include "engine/platform.h"
+#include "playfield/angles.h"
+#include "playfield/effects.h"
+#include "playfield/field.h"
+#include "playfield/items.h"
+#include "playfield/player.h"
+#include "playfield/shots.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+#include "shell/state.h"
+#include "stages/layers.h"
+
+namespace {
+
+constexpr int WARMUP_FRAMES = 120;
+constexpr int MEASURED_FRAMES = 2000;
+constexpr int SHOT_KEY = 'Z';
+constexpr int ENEMY_LASERS = 24;
+
+// Every texture slot gets a distinct 256 x 256 picture so batch breaks show.
+void LoadStandInTextures() {
+    std::string ppm = "P6\n256 256\n255\n";
+    ppm.append(256 * 256 * 3, '\x80');
+    for (HTEXTURE& t : TextureTable)
+        t = EngineInterface->Texture_Load(ppm.data(), static_cast<uint32_t>(ppm.size()));
+}
+
+int Rnd(int n) { return Rand() % n; }
+
+void FillEnemies() {
+    for (int s = 0; s < ENEMY_SPAWN_SLOTS; ++s) {
+        if (!EnemyTable.free[s]) continue;
+        const int type = 1 + s % 92;
+        const int e = SpawnEnemy(6, 0, 0, 32, 32, 196 + (s % 20) * 13.5f, 24 + (s / 20) * 14.0f, 1, 1, Rnd(360),
+                                 s % 3 == 0 ? 0.9f : 0.7f, 0, type, 1e9f, 255);
+        if (e < 0) break;
+        EnemyTable.intangible[e] = 0;  // shots test against every enemy
+        EnemyTable.variant[e] = (float)e;
+    }
+}
+
+// A mix of pictures and programmes; a few beams ride on enemies.
+void FillBullets() {
+    struct Kind {
+        int texture, srcX, srcY, srcW, srcH;
+        int moveType;
+    };
+    static const Kind kinds[] = {
+        {0, 32, 176, 16, 16, 0}, {0, 32, 176, 16, 16, 3},  {0, 64, 176, 16, 16, 4}, {0, 96, 176, 16, 16, 5},
+        {0, 0, 485, 7, 27, 6},   {0, 224, 240, 16, 16, 7}, {0, 240, 240, 16, 16, 9}, {0, 240, 256, 16, 16, 10},
+        {1, 0, 144, 32, 32, 13}, {1, 0, 176, 32, 32, 16},  {0, 32, 176, 16, 16, 20}, {2, 0, 64, 16, 16, 0},
+    };
+    int lasers = 0;
+    for (int s = 0; s < BULLET_SLOTS; ++s)
+        lasers += !BulletTable.free[s] && (BulletTable.moveType[s] == 1 || BulletTable.moveType[s] == 2);
+    for (int s = 0; s < BULLET_SLOTS; ++s) {
+        if (!BulletTable.free[s]) continue;
+        if (lasers < ENEMY_LASERS) {
+            const int owner = 40 + lasers;
+            const int b = SpawnBullet(12, 160, 0, 40, 0, 0, 0, 0.4f, 1.4f, 150 + lasers * 2.5f, 0.8f, 0, 1, 255);
+            BulletTable.owner[b] = owner;
+            EnemyTable.type[owner] = 8;  // anchored at the owner
+            ++lasers;
+            continue;
+        }
+        const Kind& k = kinds[s % (sizeof kinds / sizeof kinds[0])];
+        const float depth = (s % 4 == 0) ? 0.85f : (s % 4 == 1) ? 0.75f : (s % 4 == 2) ? 0.6f : 0.3f;
+        SpawnBullet(k.texture, k.srcX, k.srcY, k.srcW, k.srcH, 180 + Rnd(280), Rnd(440), 1, 1, Rnd(360), depth,
+                    1 + Rnd(3), k.moveType, 255);
+    }
+}
+
+void FillEffects() {
+    static const int kinds[] = {1, 3, 4, 10, 12, 13, 15, 18, 19, 11};
+    static const float depths[] = {0.95f, 0.86f, 0.7f, 0.5f, 0.2f};
+    for (int s = 0; s < EFFECT_SLOTS; ++s) {
+        if (!EffectTable.free[s]) continue;
+        const int kind = kinds[s % 10];
+        SpawnEffect(kind == 1 || kind == 4 ? 45 : 19, 0, 192, 64, 64, 180 + Rnd(280), Rnd(480), 1, 1, Rnd(360),
+                    depths[s % 5], kind, 250, 255, 200, 200, 0, 0);
+    }
+}
+
+void FillItems() {
+    for (int s = 0; s < ITEM_SLOTS; ++s)
+        if (ItemTable.free[s]) SpawnItem(0, 208, 192, 16, 16, 180 + Rnd(280), Rnd(300), 0, 1);
+}
+
+void FillShots() {
+    for (int s = 0; s < SHOT_SLOTS; ++s)
+        if (ShotTable.free[s])
+            SpawnShot(19, 0, 144, 16, 16, PlayerX - 40 + Rnd(80), 60 + Rnd(380), 1, 1, 0, 0.6f, 12, SHOT_BURST, 200,
+                      1);
+}
+
+// The long-lived sprites the player routine and the frame draw with.
+void CreateLongLivedSprites() {
+    for (hgeSprite** sp : {&ScreenSprite, &SharedSprite, &FrameSprite, &PlayerSprite, &OptionSprites[0],
+                           &OptionSprites[1], &HitboxSprite})
+        if (!*sp) *sp = new hgeSprite(TextureTable[19], 0, 0, 32, 48);
+}
+
+void FillAll() {
+    FillEnemies();
+    FillBullets();
+    FillEffects();
+    FillItems();
+    FillShots();
+    InvulnTimer = 999;  // nothing may end the run: a death would empty the bullet table
+    HitPending = 0;
+    Lives = 2;
+}
+
+struct FrameCounts {
+    size_t quads = 0;
+    size_t drawCalls = 0;
+    size_t stateChanges = 0;
+};
+
+// The batcher flushes whenever the texture or blend changes between quads.
+FrameCounts CountFrame() {
+    FrameCounts c;
+    const std::vector<hgeQuad>& quads = headless::FrameQuads();
+    c.quads = quads.size();
+    for (size_t i = 0; i < quads.size(); ++i) {
+        if (i == 0) {
+            c.drawCalls = 1;
+            continue;
+        }
+        if (quads[i].tex != quads[i - 1].tex || quads[i].blend != quads[i - 1].blend) {
+            ++c.stateChanges;
+            ++c.drawCalls;
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+int main() {
+    Engine_SelectBackend(Backend::Headless);
+    EngineInterface = hgeCreate(HGE_VERSION);
+    if (!EngineInterface || !EngineInterface->System_Initiate()) {
+        std::fprintf(stderr, "no headless engine\n");
+        return 1;
+    }
+    LoadStandInTextures();
+    BuildAngleTables();
+    CreateLongLivedSprites();
+    CreateEffectSprites();
+    CreateEnemySprites();
+    CreateBulletSprites();
+    CreateItemSprites();
+    CreateShotSprites();
+    CreateLayerSprites();
+    ClearEffectTable();
+    ClearEnemyTable();
+    ClearBulletTable();
+    ClearItemTable();
+    ClearShotTable();
+    ClearLayerTable();
+
+    const int keys[8] = {38, 40, 37, 39, SHOT_KEY, 'X', 'C', 'V'};
+    std::copy(keys, keys + 8, KeyBindings);
+    Engine_SetKey(SHOT_KEY, true);  // bursts, then the ship's laser
+    GameMode = 10;
+    StageNumber = 1;
+    Difficulty = 2;
+    ShipType = 1;
+    FrameCounter = 1000;
+    SeedRand(1);
+
+    std::vector<double> micros;
+    micros.reserve(MEASURED_FRAMES);
+    FrameCounts total;
+    for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
+        FillAll();
+        EngineInterface->Gfx_BeginScene();
+        const auto t0 = std::chrono::steady_clock::now();
+        PlayFieldFrame();
+        const auto t1 = std::chrono::steady_clock::now();
+        EngineInterface->Gfx_EndScene();
+        ++FrameCounter;
+        if (f < WARMUP_FRAMES) continue;
+        micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        const FrameCounts c = CountFrame();
+        total.quads += c.quads;
+        total.drawCalls += c.drawCalls;
+        total.stateChanges += c.stateChanges;
+    }
+
+    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
+    const double median = micros[micros.size() / 2];
+    std::printf("frames=%d\n", MEASURED_FRAMES);
+    std::printf("sim_us_per_frame=%.1f\n", median);
+    std::printf("quads_per_frame=%.1f\n", double(total.quads) / MEASURED_FRAMES);
+    std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / MEASURED_FRAMES);
+    std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / MEASURED_FRAMES);
+    std::printf("ship_laser_firing=%d\n", ShotHold >= 50 ? 1 : 0);
+    EngineInterface->Release();
+    return 0;
+}
