@@ -6,7 +6,8 @@
 // Gain is linear: volume / 100. Voices at another rate are resampled by
 // linear interpolation with an exact integer clock, so Render and Advance
 // land on the same position to the sample. A voice that is not looping stops
-// at its end and keeps its position there.
+// at its end and keeps its position there. Mono plays on both sides; more
+// than two channels play their first two. The sum is clipped to [-1, 1].
 #pragma once
 
 #include <cstdint>

@@ -146,7 +146,9 @@ TEST_F(AssetPack, FontDescriptionMatchesItsPicture) {
         if (std::sscanf(line.c_str(), "Char=%x,%d,%d,%d,%d,%d,%d", &code, &x, &y, &w, &h, &a, &c) == 7) {
             EXPECT_LE(x + w, pic.w);
             EXPECT_LE(y + h, pic.h);
-            if (code != ' ') EXPECT_TRUE(pic.Visible(x, y, w, h)) << "char " << code;
+            if (code != ' ') {
+                EXPECT_TRUE(pic.Visible(x, y, w, h)) << "char " << code;
+            }
             ++chars;
         }
     }

@@ -308,3 +308,33 @@ TEST_F(EnemiesTest, BulletSpawnNormalisesHeading) {
 
 }  // namespace
 }  // namespace kltest
+
+namespace kltest {
+namespace {
+
+// Headings below -360 stay negative after the spawn's normalisation; the
+// step's own normalisation brings them into range before the move.
+TEST_F(EnemiesTest, FarNegativeHeadingMovesAsItsWrappedHeading) {
+    const int b = Bullet(320, 240, -400, 2, 0);
+    EXPECT_FLOAT_EQ(BulletTable.heading[b], -40);
+    const int ref = Bullet(320, 240, 320, 2, 0);
+    Step(b, 1);
+    Step(ref, 1);
+    EXPECT_FLOAT_EQ(BulletTable.x[b], BulletTable.x[ref]);
+    EXPECT_FLOAT_EQ(BulletTable.y[b], BulletTable.y[ref]);
+}
+
+TEST_F(EnemiesTest, OutOfRangeSlotNumbersFallOnTheSpareEnemySlot) {
+    EXPECT_EQ(EnemySlotOf(-3), 400);
+    EXPECT_EQ(EnemySlotOf(401), 400);
+    EXPECT_EQ(EnemySlotOf(12.9f), 12);
+    const int laser = SpawnBullet(12, 160, 0, 40, 0, 320, 100, 1, 1.4f, 0, 0.8, 0, 1, 255);
+    BulletTable.owner[laser] = 5000;  // a stale owner: the beam stays and grows
+    PlayerX = 100;
+    Step(laser, 2);
+    EXPECT_FLOAT_EQ(BulletTable.x[laser], 320);
+    EXPECT_FLOAT_EQ(BulletTable.laserLength[laser], 4);
+}
+
+}  // namespace
+}  // namespace kltest

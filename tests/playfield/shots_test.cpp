@@ -124,6 +124,29 @@ TEST_F(ShotsTest, ShipTwoLaserPiercesWeakEnemies) {
     EXPECT_EQ(LaserTipY, static_cast<float>(368 - 1.3 * static_cast<float>((360 - 200) / 1.3)));
 }
 
+TEST_F(ShotsTest, LaserCutsThinEnemyBeamsAtItsTip) {
+    PlayerX = 320;
+    PlayerY = 400;
+    const struct {
+        float hScale;
+        int hyper;
+        bool cut;
+    } cases[] = {{1.0f, 0, true}, {1.5f, 0, false}, {1.5f, 500, true}};
+    for (const auto& c : cases) {
+        ClearBulletTable();
+        HyperTimer = c.hyper;
+        const int beam = SpawnBullet(12, 160, 0, 40, 0, 320, 0, c.hScale, 1, 0, 0.8f, 0, 1, 255);
+        BulletTable.laserLength[beam] = 300;
+        ShotHold = 61;
+        LaserCharge = 60;  // 87.5 long: the tip is at 368 - 1.3 x 87.5
+        SpawnShot(12, 0, 0, 40, 0, PlayerX, 0, 1.2f, 1.3f, 0, 0.85f, 0, SHOT_LASER, 255, 1.05f);
+        UpdateShot(0);
+        const float tip = 368 - 1.3f * 87.5f;
+        EXPECT_NEAR(BulletTable.laserLength[beam], c.cut ? tip : 300, 0.01) << c.hScale << " " << c.hyper;
+        EXPECT_EQ(BulletTable.delay[beam], c.cut ? 50 : 0);
+    }
+}
+
 TEST_F(ShotsTest, BurstShotHitsEveryEnemyItOverlaps) {
     const int a = Enemy(300, 200, 10);
     const int b = Enemy(306, 200, 10);

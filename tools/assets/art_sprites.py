@@ -97,12 +97,13 @@ def bullet_sdf(shape, x, y, R, w, h):
         rr = R * (0.75 + 0.75 * np.maximum(0, np.cos(4 * ang + 0.6 * np.log1p(rad))) ** 3)
         return np.where(rad < R * 0.3, R * 0.3 - rad - 0.01, rad - rr)
     if shape == "dart":
-        # arrowhead pointing up (heading 0), hollow notch at its base
-        L = min(R * 2.4, h / 2 - 1)
-        side = (np.abs(x) * L + (y + L) * (R * 1.1)) / math.hypot(L, R * 1.1) - R * 1.1 * 0.9
-        base = y - L * 0.55
-        notch = -(np.abs(x) * 0.8 - (y - L * 0.1))
-        return np.maximum(np.maximum(side, base), -notch * 0.5)
+        # arrowhead pointing up (heading 0) with a notched base
+        L = min(R * 2.2, h / 2 - 1.5)
+        Lb, W = R * 0.9, R * 1.15
+        norm = math.hypot(Lb + L, W)
+        side = (np.abs(x) * (Lb + L) - (y + L) * W) / norm
+        notch = (Lb - R * 0.7 + np.abs(x) * 0.6) - y
+        return np.maximum(side, -notch)
     if shape == "cross":
         d1 = np.maximum(np.abs(x) - R * 4.5, np.abs(y) - R)
         d2 = np.maximum(np.abs(x) - R * 0.9, np.abs(y) - R * 7.3)
@@ -246,7 +247,7 @@ def explosion(w, h, frame, count=16):
     k = np.hypot(x, y) / R
     fire = np.clip(1 - k, 0, 1)
     heat = np.clip(fire * (1.6 - 1.5 * t), 0, 1)
-    a = np.clip(fire * 3, 0, 1) * (1 - t ** 2) * np.clip((w / 2 - np.abs(x)), 0, 1) * np.clip((h / 2 - np.abs(y)), 0, 1)
+    a = np.clip(fire * 3, 0, 1) * (1 - 0.85 * t ** 2) * np.clip((w / 2 - np.abs(x)), 0, 1) * np.clip((h / 2 - np.abs(y)), 0, 1)
     smoke = t
     r = np.clip(heat * 1.0 + 0.35 * (1 - smoke) + 0.25 * smoke, 0, 1)
     g = np.clip(heat ** 1.5 * 0.95 + 0.1 * (1 - smoke) + 0.22 * smoke, 0, 1)

@@ -123,6 +123,13 @@ void FillAll() {
     Lives = 2;
 }
 
+template <size_t N>
+int Live(const uint8_t (&freeMarkers)[N]) {
+    int n = 0;
+    for (uint8_t f : freeMarkers) n += f == 0;
+    return n;
+}
+
 struct FrameCounts {
     size_t quads = 0;
     size_t drawCalls = 0;
@@ -201,6 +208,10 @@ int main() {
         total.stateChanges += c.stateChanges;
     }
 
+    FillAll();
+    std::printf("live_enemies=%d live_bullets=%d live_effects=%d live_items=%d live_shots=%d\n",
+                Live(EnemyTable.free), Live(BulletTable.free), Live(EffectTable.free), Live(ItemTable.free),
+                Live(ShotTable.free));
     std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
     const double median = micros[micros.size() / 2];
     std::printf("frames=%d\n", MEASURED_FRAMES);
