@@ -44,12 +44,12 @@ bool ReadLines(const std::string& path, std::vector<Line>& lines) {
             start = data.size();
         } else {
             line.text = data.substr(start, end - start);
-            line.terminator = "\n";
+            line.terminator.push_back('\n');
             start = end + 1;
         }
         if (!line.text.empty() && line.text.back() == '\r') {
             line.text.pop_back();
-            line.terminator = "\r" + line.terminator;
+            line.terminator.insert(line.terminator.begin(), '\r');
         }
         lines.push_back(std::move(line));
     }
@@ -183,7 +183,9 @@ bool WritePrivateProfileStringA(const char* section, const char* key, const char
     FindSection(lines, section, header, end);
     if (header < 0) {
         if (!value) return true;
-        lines.push_back(Line{"[" + std::string(section) + "]", "\r\n"});
+        Line sectionLine{"[", "\r\n"};
+        sectionLine.text.append(section).push_back(']');
+        lines.push_back(sectionLine);
         lines.push_back(entry);
         return WriteAtomically(native, lines);
     }

@@ -69,7 +69,9 @@ TEST(Profile, FailedWriteLeavesTheOldFile) {
     bool canStillWrite = access(dir.path().c_str(), W_OK) == 0;  // root ignores the mode
     bool wrote = WritePrivateProfileStringA("A", "X", "2", path.c_str());
     chmod(dir.path().c_str(), 0700);
-    if (!canStillWrite) EXPECT_FALSE(wrote);
+    if (!canStillWrite) {
+        EXPECT_FALSE(wrote);
+    }
     EXPECT_EQ(dir.Read("s.ini"), wrote ? "[A]\nX=2\n" : "[A]\nX=1\n");
     // No temporary files stay behind.
     int files = 0;

@@ -2,6 +2,7 @@
 // blend arithmetic, submission order, batching, texture orientation, screen
 // read-back, keyboard and focus events, window close.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL2/SDL.h>
 #include <stb/stb_image.h>
@@ -47,7 +48,8 @@ struct Picture {
     int AlphaAt(int x, int y) const { return rgba[(size_t(y) * width + x) * 4 + 3]; }
 };
 
-std::string TempPath(const char* name) { return ::testing::TempDir() + name; }
+// Per process: ctest runs several of these programs at once.
+std::string TempPath(const char* name) { return ::testing::TempDir() + std::to_string(getpid()) + "_" + name; }
 
 Picture Decode(const std::string& path) {
     Picture picture;
@@ -87,9 +89,8 @@ HTEXTURE MakeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
 }
 
 HTEXTURE SolidTexture(uint32_t rgba) {
-    std::vector<uint8_t> pixels;
-    for (int i = 0; i < 4; ++i)
-        pixels.insert(pixels.end(), {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)});
+    std::vector<uint8_t> pixels(16);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(rgba >> (24 - 8 * (i % 4)));
     return MakeTexture(2, 2, pixels);
 }
 
@@ -208,11 +209,13 @@ TEST_F(GlBackend, TextureRowZeroIsTheTop) {
     const std::vector<uint8_t> pixels = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
     const HTEXTURE tex = MakeTexture(2, 2, pixels);
     ASSERT_EQ(hge->Texture_GetWidth(tex), 2);
-    const Picture picture = RenderOnce(0xFF000000, [&] { Draw(Quad(0, 0, 200, 200, 0xFFFFFFFF, tex, 2)); });
-    ExpectNear(picture.At(5, 5), {255, 0, 0}, "top-left");
-    ExpectNear(picture.At(195, 5), {0, 255, 0}, "top-right");
-    ExpectNear(picture.At(5, 195), {0, 0, 255}, "bottom-left");
-    ExpectNear(picture.At(195, 195), {255, 255, 255}, "bottom-right");
+    const Picture picture = RenderOnce(0xFF000000, [&] { Draw(Quad(0.5f, 0.5f, 200.5f, 200.5f, 0xFFFFFFFF, tex, 2)); });
+    // Sampled exactly at the texel centres: textures repeat, so the corners
+    // blend with the opposite edge.
+    ExpectNear(picture.At(50, 50), {255, 0, 0}, "top-left");
+    ExpectNear(picture.At(150, 50), {0, 255, 0}, "top-right");
+    ExpectNear(picture.At(50, 150), {0, 0, 255}, "bottom-left");
+    ExpectNear(picture.At(150, 150), {255, 255, 255}, "bottom-right");
     hge->Texture_Free(tex);
 }
 
