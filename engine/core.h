@@ -58,6 +58,7 @@ public:
     void Channel_Resume(HCHANNEL chn) override;
     float Channel_GetPos(HCHANNEL chn) override;
     void Channel_SetPos(HCHANNEL chn, float seconds) override;
+    bool Channel_IsPlaying(HCHANNEL chn) override { return ChannelIsPlaying(chn); }
 
     bool Input_GetKeyState(int key) override;
 

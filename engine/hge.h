@@ -99,6 +99,7 @@ public:
     virtual void Channel_Resume(HCHANNEL chn) = 0;
     virtual float Channel_GetPos(HCHANNEL chn) = 0;
     virtual void Channel_SetPos(HCHANNEL chn, float seconds) = 0;
+    virtual bool Channel_IsPlaying(HCHANNEL chn) = 0;  // started and not finished
 
     virtual bool Input_GetKeyState(int key) = 0;  // Windows virtual-key code
 

@@ -171,9 +171,25 @@ void StopMusic() {
     BgmChannel = 0;
 }
 
+namespace {
+// One-shots whose channel the game keeps nowhere; each is released once it
+// has finished, or when the table is full, so they never pile up.
+HSTREAM OneShotStreams[8] = {};
+int NextOneShot = 0;
+}  // namespace
+
 void PlayOneShot(const char* file, int volume) {
-    const HSTREAM stream = EngineInterface->Stream_Load(file);
-    EngineInterface->Stream_Play(stream, false, volume);
+    for (HSTREAM& stream : OneShotStreams) {
+        if (stream && !EngineInterface->Channel_IsPlaying(stream)) {
+            EngineInterface->Stream_Free(stream);
+            stream = 0;
+        }
+    }
+    HSTREAM& slot = OneShotStreams[NextOneShot];
+    NextOneShot = (NextOneShot + 1) % static_cast<int>(std::size(OneShotStreams));
+    if (slot) EngineInterface->Stream_Free(slot);
+    slot = EngineInterface->Stream_Load(file);
+    EngineInterface->Stream_Play(slot, false, volume);
 }
 
 void RunLoadingSchedule(int logoFrame) {
@@ -203,6 +219,8 @@ void ResetResourceState() {
     for (HTEXTURE& t : TextureTable) t = 0;
     LogoTexture = TitleTexture = TitleMenuTexture = SelectTexture = OptionsTexture = MenuTexture = SnapshotTexture = 0;
     for (HSTREAM& s : SoundEffects) s = 0;
+    for (HSTREAM& s : OneShotStreams) s = 0;
+    NextOneShot = 0;
     BgmChannel = 0;
     // The engine that owned the textures is gone; the sprites go with it.
     delete TextFont;

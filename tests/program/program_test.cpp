@@ -205,3 +205,28 @@ TEST_F(ProgramTest, ReturnToTitleAndRestartNeitherLeakNorLoseTextures) {
 }
 
 }  // namespace
+
+// A short silent WAV; the decoder goes by content, so any name takes it.
+std::string SilentWav(int samples) {
+    auto le = [](uint32_t v, int bytes) {
+        std::string s;
+        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
+        return s;
+    };
+    const uint32_t data = static_cast<uint32_t>(samples) * 2;
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
+           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+}
+
+TEST_F(ProgramTest, OneShotSoundsAreReleasedOnceFinished) {
+    std::filesystem::create_directories(dir.path() + "/SE");
+    dir.Write("SE/se_hyper.ogg", SilentWav(1102));  // 0.05 s
+    Start();
+    ToTitle();
+    const int baseline = headless::LiveStreams();
+    for (int i = 0; i < 30; ++i) PlayOneShot("SE/se_hyper.ogg", 100);
+    EXPECT_LE(headless::LiveStreams(), baseline + 8);
+    Step(10);  // every copy has finished
+    PlayOneShot("SE/se_hyper.ogg", 100);
+    EXPECT_EQ(headless::LiveStreams(), baseline + 1);
+}

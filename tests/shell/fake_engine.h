@@ -82,6 +82,7 @@ public:
     void Channel_Resume(HCHANNEL) override {}
     float Channel_GetPos(HCHANNEL) override { return 0; }
     void Channel_SetPos(HCHANNEL, float) override {}
+    bool Channel_IsPlaying(HCHANNEL) override { return false; }
     bool Input_GetKeyState(int key) override { return keys.count(key) != 0; }
     bool Gfx_BeginScene() override { return true; }
     void Gfx_EndScene() override {}
