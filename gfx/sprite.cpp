@@ -18,6 +18,18 @@ void TextureSize(HTEXTURE tex, float& w, float& h) {
     }
 }
 
+// Unflipped coordinates of a source rectangle, corners in quad order.
+void SetTexCoords(hgeQuad& quad, float left, float top, float right, float bottom) {
+    quad.v[0].tx = left;
+    quad.v[0].ty = top;
+    quad.v[1].tx = right;
+    quad.v[1].ty = top;
+    quad.v[2].tx = right;
+    quad.v[2].ty = bottom;
+    quad.v[3].tx = left;
+    quad.v[3].ty = bottom;
+}
+
 void SwapTexCoords(hgeVertex& a, hgeVertex& b) {
     std::swap(a.tx, b.tx);
     std::swap(a.ty, b.ty);
@@ -38,18 +50,7 @@ hgeSprite::hgeSprite(HTEXTURE texture, float x, float y, float w, float h) {
     bHSFlip = false;
     quad.tex = texture;
 
-    const float left = x / tex_width;
-    const float top = y / tex_height;
-    const float right = (x + w) / tex_width;
-    const float bottom = (y + h) / tex_height;
-    quad.v[0].tx = left;
-    quad.v[0].ty = top;
-    quad.v[1].tx = right;
-    quad.v[1].ty = top;
-    quad.v[2].tx = right;
-    quad.v[2].ty = bottom;
-    quad.v[3].tx = left;
-    quad.v[3].ty = bottom;
+    SetTexCoords(quad, x / tex_width, y / tex_height, (x + w) / tex_width, (y + h) / tex_height);
 
     for (hgeVertex& v : quad.v) {
         v.x = 0.0f;
@@ -65,15 +66,7 @@ void hgeSprite::Render(float x, float y) {
     const float y1 = y - hotY;
     const float x2 = x1 + width;
     const float y2 = y1 + height;
-    quad.v[0].x = x1;
-    quad.v[0].y = y1;
-    quad.v[1].x = x2;
-    quad.v[1].y = y1;
-    quad.v[2].x = x2;
-    quad.v[2].y = y2;
-    quad.v[3].x = x1;
-    quad.v[3].y = y2;
-    EngineInterface->Gfx_RenderQuad(&quad);
+    Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
 }
 
 void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale) {
@@ -86,25 +79,11 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
     if (rot != 0.0f) {
         const float c = std::cos(rot);
         const float s = std::sin(rot);
-        quad.v[0].x = x + x1 * c - y1 * s;
-        quad.v[0].y = y + x1 * s + y1 * c;
-        quad.v[1].x = x + x2 * c - y1 * s;
-        quad.v[1].y = y + x2 * s + y1 * c;
-        quad.v[2].x = x + x2 * c - y2 * s;
-        quad.v[2].y = y + x2 * s + y2 * c;
-        quad.v[3].x = x + x1 * c - y2 * s;
-        quad.v[3].y = y + x1 * s + y2 * c;
+        Render4V(x + x1 * c - y1 * s, y + x1 * s + y1 * c, x + x2 * c - y1 * s, y + x2 * s + y1 * c,
+                 x + x2 * c - y2 * s, y + x2 * s + y2 * c, x + x1 * c - y2 * s, y + x1 * s + y2 * c);
     } else {
-        quad.v[0].x = x + x1;
-        quad.v[0].y = y + y1;
-        quad.v[1].x = x + x2;
-        quad.v[1].y = y + y1;
-        quad.v[2].x = x + x2;
-        quad.v[2].y = y + y2;
-        quad.v[3].x = x + x1;
-        quad.v[3].y = y + y2;
+        Render4V(x + x1, y + y1, x + x2, y + y1, x + x2, y + y2, x + x1, y + y2);
     }
-    EngineInterface->Gfx_RenderQuad(&quad);
 }
 
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
@@ -132,18 +111,7 @@ void hgeSprite::SetTexture(HTEXTURE tex) {
     float bottom = quad.v[2].ty * tex_height;
     tex_width = tw;
     tex_height = th;
-    left /= tw;
-    top /= th;
-    right /= tw;
-    bottom /= th;
-    quad.v[0].tx = left;
-    quad.v[0].ty = top;
-    quad.v[1].tx = right;
-    quad.v[1].ty = top;
-    quad.v[2].tx = right;
-    quad.v[2].ty = bottom;
-    quad.v[3].tx = left;
-    quad.v[3].ty = bottom;
+    SetTexCoords(quad, left / tw, top / th, right / tw, bottom / th);
 }
 
 void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize) {
@@ -153,18 +121,7 @@ void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize)
         width = w;
         height = h;
     }
-    const float left = tx / tex_width;
-    const float top = ty / tex_height;
-    const float right = (tx + w) / tex_width;
-    const float bottom = (ty + h) / tex_height;
-    quad.v[0].tx = left;
-    quad.v[0].ty = top;
-    quad.v[1].tx = right;
-    quad.v[1].ty = top;
-    quad.v[2].tx = right;
-    quad.v[2].ty = bottom;
-    quad.v[3].tx = left;
-    quad.v[3].ty = bottom;
+    SetTexCoords(quad, tx / tex_width, ty / tex_height, (tx + w) / tex_width, (ty + h) / tex_height);
 
     // The fresh coordinates are unflipped; put the old flips back on them.
     const bool flipX = bXFlip;
