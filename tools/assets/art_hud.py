@@ -26,8 +26,23 @@ def smallglyph(w, h, ch):
     return text_image(w, h, ch, h, "#ffffff", FONT_BOLD, outline=0)
 
 
-def bigglyph(w, h, ch):
-    return text_image(w, h, ch, h - 4, "#ffffff", FONT_BOLD, outline=2)
+GLYPH_INK = 23  # glyph cells are drawn 20 px apart at 0.8 scale: ink wider than this touches its neighbour
+
+
+def bigglyph(w, h, ch, ink=GLYPH_INK):
+    """One menu glyph, centred in its cell, squeezed to the cell pitch; the bottom rows stay free for the key mark."""
+    f = font(25, FONT_COND)
+    bb = f.getbbox(ch, stroke_width=2)
+    gw, gh = bb[2] - bb[0], bb[3] - bb[1]
+    big = Image.new("RGBA", (gw + 4, gh + 4), (0, 0, 0, 0))
+    ImageDraw.Draw(big).text((2 - bb[0], 2 - bb[1]), ch, font=f, fill=(255, 255, 255, 255), stroke_width=2,
+                             stroke_fill=(10, 12, 30, 230))
+    sw = min(big.width, ink + 4)
+    big = big.resize((sw, big.height), Image.LANCZOS) if sw != big.width else big
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    top = max(0, min((h - big.height) // 2 - 1, h - 8 - big.height))
+    im.alpha_composite(big, ((w - big.width) // 2, top))
+    return im
 
 
 def label(w, h, text, size, color):
@@ -72,29 +87,73 @@ def hbar(w, h, color):
 
 
 def hbarback(w, h):
-    return Image.new("RGBA", (w, h), (20, 10, 20, 190))
-
-
-def barframe(w, h):
+    """Empty boss gauge: a dark capsule with tenth marks, also seen idle at the top of the left panel."""
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    d.rectangle([0, 0, w - 1, h - 1], outline=(230, 200, 120, 255), width=2)
-    d.rectangle([2, 2, w - 3, h - 3], outline=(90, 60, 30, 255), width=1)
-    for x in (0, w - 6):
-        d.rectangle([x, h // 2 - 4, x + 5, h // 2 + 4], fill=(255, 220, 140, 255))
+    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=h // 2, fill=(16, 10, 24, 215))
+    for i in range(1, 10):
+        x = round(w * i / 10)
+        d.line([x, 4, x, h - 5], fill=(70, 52, 64, 255) if i != 5 else (110, 84, 80, 255))
     return im
 
 
+def barframe(w, h):
+    """Boss gauge rim: a gold capsule ring; its rounded right end rests on the left panel between boss fights."""
+    ss = 4
+    big = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    r = h * ss // 2
+    d.rounded_rectangle([0, 0, w * ss - 1, h * ss - 1], radius=r, fill=(120, 84, 36, 255))
+    d.rounded_rectangle([ss, ss, w * ss - 1 - ss, h * ss - 1 - ss], radius=r - ss, fill=(236, 204, 128, 255))
+    d.rounded_rectangle([2 * ss, 2 * ss, w * ss - 1 - 2 * ss, h * ss - 1 - 2 * ss], radius=r - 2 * ss,
+                        fill=(150, 104, 44, 255))
+    # the window the back and fill show through
+    # the window the back and fill show through: they sit 4 px in from the left, 4.5 px down, 263 x 16
+    d.rounded_rectangle([4 * ss, 5 * ss, (4 + 263) * ss - 1, 21 * ss - 1], radius=8 * ss, fill=(0, 0, 0, 0))
+    im = big.resize((w, h), Image.LANCZOS)
+    d = ImageDraw.Draw(im)
+    # end caps: a gem at the right end, a rivet at the left
+    cy = h // 2
+    d.polygon([(w - 14, cy), (w - 9, cy - 5), (w - 4, cy), (w - 9, cy + 5)], fill=(255, 120, 110, 255),
+              outline=(255, 236, 180, 255))
+    d.ellipse([5, cy - 3, 11, cy + 3], fill=(236, 204, 128, 255), outline=(120, 84, 36, 255))
+    return im
+
+
+def _chain_icon(d, x, y, col):
+    for dx, dy in ((0, 3), (7, 0)):
+        d.rounded_rectangle([x + dx, y + dy, x + dx + 9, y + dy + 7], radius=3, outline=col, width=2)
+
+
+def _bolt_icon(d, x, y, col):
+    d.polygon([(x + 8, y), (x + 1, y + 9), (x + 6, y + 9), (x + 4, y + 16), (x + 12, y + 6), (x + 7, y + 6),
+               (x + 10, y)], fill=col, outline=(10, 30, 10, 255))
+
+
 def hudpanel(w, h):
-    """Upper HUD plate; its left column stays clear for the combo gauge drawn beneath it."""
+    """Upper HUD plate, laid out around what is drawn over it (panel coordinates, 1:1 on screen):
+    hit gauge x 1..24 y 5..72, best combo digits x 82..127 y 1..21, chain digits x 48..148 y 20..36,
+    Hyper bar x 28..155 y 47..54, life icons from x 34 y 56 down. Labels only go where no number lands."""
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    d.rounded_rectangle([27, 0, w - 1, h - 1], radius=6, fill=(12, 16, 38, 170), outline=(110, 150, 230, 255), width=2)
-    d.rectangle([0, 4, 26, 73], outline=(110, 150, 230, 255), width=1)
-    for txt, y, col in (("MAX", 11, "#ffe070"), ("CHAIN", 28, "#a0d0ff"), ("HYPER", 41, "#80ff80"), ("LIFE", 60, "#ffffff")):
-        t = text_image(60, 12, txt, 9, col, FONT_COND, align="left", outline=1)
-        im.alpha_composite(t, (30, y - 6))
-    d.rectangle([27, 45, 158, 55], outline=(80, 200, 80, 255), width=1)
+    edge = (110, 150, 230, 255)
+    d.rounded_rectangle([27, 0, w - 1, h - 1], radius=6, fill=(12, 16, 38, 175), outline=edge, width=2)
+    # hit gauge trough
+    d.rectangle([0, 4, 25, 73], fill=(8, 10, 24, 200), outline=edge, width=1)
+    for y in range(12, 72, 8):
+        d.line([1, y, 3, y], fill=(70, 90, 150, 255))
+    # best combo: label left of a digit well
+    t = text_image(46, 14, "MAX", 11, "#ffe070", FONT_COND, align="left", outline=1)
+    im.alpha_composite(t, (31, 4))
+    d.rounded_rectangle([79, 2, 130, 20], radius=3, fill=(4, 6, 16, 170), outline=(120, 110, 60, 255))
+    # chain: an icon in the gap left of the digits, a rule beneath them
+    _chain_icon(d, 30, 22, (160, 210, 255, 255))
+    d.line([48, 38, 150, 38], fill=(70, 100, 170, 255))
+    # Hyper gauge trough and its badge at the right end
+    d.rectangle([27, 45, 156, 56], fill=(4, 14, 6, 190), outline=(80, 200, 80, 255), width=1)
+    for x in range(28 + 25, 155, 25):
+        d.line([x, 46, x, 47], fill=(60, 140, 60, 255))
+    _bolt_icon(d, 159, 42, (140, 255, 110, 255))
     return im
 
 
@@ -129,36 +188,85 @@ def clearpanel(w, h):
     return im
 
 
-def menupanel(w, h, title, sub, color, ship_color=None):
-    im, d = _panel(w, h, (12, 16, 40), 210, rgb(color))
-    x0 = 12
+def menupanel(w, h, title, sub, color, ship_color=None, tab="right", pips=0):
+    """Select entry with a tab at one end. Parked panels show only their tab at the screen edge, so the
+    text and picture keep clear of it: TAB px at that end."""
+    TAB = 62
+    ss = 2
+    big = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    c = rgb(color)
+    d.rounded_rectangle([0, 0, w * ss - 1, h * ss - 1], radius=8 * ss, fill=(12, 16, 40, 215), outline=c + (255,),
+                        width=2 * ss)
+    tx0, tx1 = (w - TAB, w) if tab == "right" else (0, TAB)
+    d.rounded_rectangle([tx0 * ss + 3 * ss, 3 * ss, tx1 * ss - 3 * ss - 1, h * ss - 3 * ss - 1], radius=6 * ss,
+                        fill=shade(c, 0.32) + (235,), outline=shade(c, 0.7) + (255,), width=ss)
+    im = big.resize((w, h), Image.LANCZOS)
+    d = ImageDraw.Draw(im)
+    cx, cy = (tx0 + tx1) // 2, h // 2
+    if pips:
+        for k in range(pips):
+            y = cy + (k - (pips - 1) / 2) * 20
+            d.polygon([(cx, y - 7), (cx + 7, y), (cx, y + 7), (cx - 7, y)], fill=shade(c, 1.2) + (255,),
+                      outline=(10, 12, 30, 255))
+    else:
+        for k in (-1, 0, 1):
+            y = cy + k * 16
+            d.line([(cx + 5, y - 6), (cx - 3, y), (cx + 5, y + 6)], fill=shade(c, 0.9) + (255,), width=3)
+    x0, x1 = (12, w - TAB - 6) if tab == "right" else (TAB + 12, w - 12)
     if ship_color:
-        sh = ship(32, 48, ship_color).resize((56, 84))
-        im.alpha_composite(sh, (14, (h - 84) // 2))
-        x0 = 80
-    t = text_image(w - x0 - 10, 46, title, 32, color, FONT_BOLD, align="left", outline=2)
+        sh = ship(32, 48, ship_color).resize((56, 84), Image.LANCZOS)
+        im.alpha_composite(sh, (x0, (h - 84) // 2))
+        x0 += 64
+    t = text_image(x1 - x0, 46, title, 32, color, FONT_BOLD, align="left", outline=2)
     im.alpha_composite(t, (x0, 14))
-    t = text_image(w - x0 - 10, 26, sub, 16, "#c8d0f0", FONT_COND, align="left", outline=1)
+    t = text_image(x1 - x0, 26, sub, 16, "#c8d0f0", FONT_COND, align="left", outline=1)
     im.alpha_composite(t, (x0, 64))
     return im
 
 
+def menulabel(w, h, text, x0):
+    """Main-menu label: the strip is cut from a picture whose left part also feeds panels parked at the screen
+    edge, so the words keep right of x0 and everything left of it stays clear."""
+    im = text_image(w, h, text, 20, "#ffffff", FONT_BOLD, align="center", outline=2, x0=x0, x1=w)
+    d = ImageDraw.Draw(im)
+    d.line([x0 + 8, h - 3, w - 8, h - 3], fill=(255, 216, 144, 150))
+    return im
+
+
+def pauseentry(w, h, text, edge=None):
+    """Pause-menu row on a dark plate; the plates of the rows stack into one box."""
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    d.rectangle([0, 0, w - 1, h - 1], fill=(8, 10, 28, 190))
+    d.line([0, 0, 0, h - 1], fill=(150, 170, 230, 255))
+    d.line([w - 1, 0, w - 1, h - 1], fill=(150, 170, 230, 255))
+    if edge == "top":
+        d.line([0, 0, w - 1, 0], fill=(150, 170, 230, 255))
+    if edge == "bottom":
+        d.line([0, h - 1, w - 1, h - 1], fill=(150, 170, 230, 255))
+    im.alpha_composite(text_image(w - 8, h, text, 15, "#ffffff", FONT_BOLD, outline=2), (4, 0))
+    return im
+
+
 def optlabel(w, h, text, x0, x1):
-    return text_image(w, h, text, 22, "#ffffff", FONT_BOLD, align="left", outline=2, x0=x0, x1=x1)
+    return text_image(w, h, text, 20, "#ffffff", FONT_COND, align="left", outline=2, x0=x0, x1=x1)
 
 
-def keycap(size):
+def keymark(size):
+    """Mark of a key without a glyph: a blank key cap's base, kept below the glyph ink so names read over it."""
     im = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     d = ImageDraw.Draw(im)
-    d.rounded_rectangle([3, 4, size - 4, size - 3], radius=5, fill=(40, 48, 80, 230), outline=(255, 255, 255, 255), width=2)
-    d.rounded_rectangle([8, 8, size - 9, size - 12], radius=3, outline=(160, 170, 210, 255), width=1)
+    pts = [(6, size - 7), (6, size - 3), (size - 7, size - 3), (size - 7, size - 7)]
+    d.line(pts, fill=(10, 12, 30, 200), width=4, joint="curve")
+    d.line(pts, fill=(190, 200, 235, 255), width=2)
     return im
 
 
 def keylabel(w, h, text, x0, x1):
-    """Action name with a key cap in front; the cap doubles as the mark of a key without a glyph."""
-    im = text_image(w, h, text, 22, "#ffffff", FONT_BOLD, align="left", outline=2, x0=x0, x1=x1)
-    im.alpha_composite(keycap(36), (70, 0))
+    """Action name led by the key mark; the mark of the third row is also the game's no-glyph key mark."""
+    im = text_image(w, h, text, 20, "#ffffff", FONT_COND, align="left", outline=2, x0=x0, x1=x1)
+    im.alpha_composite(keymark(36), (70, 0))
     return im
 
 
@@ -186,8 +294,8 @@ def logoart(w, h):
     bird = [(100, 120), (60, 85), (10, 95), (62, 102), (90, 130), (84, 160), (100, 150), (116, 160), (110, 130),
             (138, 102), (190, 95), (140, 85)]
     d.polygon(bird, fill=(30, 30, 50, 255), outline=(255, 190, 90, 255))
-    t = text_image(w, 60, "KESTRE", 46, "#ffd890", FONT_SERIF, outline=3)
-    im.alpha_composite(t, (0, 175))
-    t = text_image(w, 60, "LUNE", 46, "#ffd890", FONT_SERIF, outline=3)
-    im.alpha_composite(t, (0, 228))
+    t = text_image(w, 48, "KESTRELUNE", 40, "#ffd890", FONT_SERIF, outline=3)
+    im.alpha_composite(t, (0, 180))
+    d.line([30, 232, w - 30, 232], fill=(255, 216, 144, 200), width=1)
+    d.polygon([(w // 2, 227), (w // 2 + 5, 232), (w // 2, 237), (w // 2 - 5, 232)], fill=(255, 216, 144, 255))
     return im

@@ -269,8 +269,9 @@ def window(w, h, left=176, right=464):
             d.line([x0 + 14, y, x1 - 15, y], fill=(40, 50, 90, 255), width=1)
     d.line([left - 2, 0, left - 2, h], fill=(140, 200, 255, 255), width=3)
     d.line([right + 1, 0, right + 1, h], fill=(140, 200, 255, 255), width=3)
-    title_im = text_image(h - 40, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
-    im.alpha_composite(title_im, (left // 2 - 20, 20))
+    # the name keeps below y 150: the upper HUD panel slides over the top of this panel in boss fights
+    title_im = text_image(h - 170, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
+    im.alpha_composite(title_im, (left // 2 - 20, 150))
     d.rectangle([right + 96, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
     for i, lab in enumerate(("SHOT", "LASER", "BOMB", "HYPER")):
         t = text_image(150, 20, lab, 13, "#8090c0", align="left")

@@ -135,7 +135,12 @@ def paint_art(art, w, h, key):
     if k == "clearpanel":
         return hud.clearpanel(w, h)
     if k == "menupanel":
-        return hud.menupanel(w, h, art["title"], art["sub"], art["color"], art.get("ship"))
+        return hud.menupanel(w, h, art["title"], art["sub"], art["color"], art.get("ship"), art.get("tab", "right"),
+                             art.get("pips", 0))
+    if k == "pauseentry":
+        return hud.pauseentry(w, h, art["text"], art.get("edge"))
+    if k == "menulabel":
+        return hud.menulabel(w, h, art["text"], art["x0"])
     if k == "optlabel":
         return hud.optlabel(w, h, art["text"], art["x0"], art["x1"])
     if k == "keylabel":
