@@ -230,6 +230,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         if (frame > frames) return false;
         ApplyInputForFrame(rules, frame);
+        if (options.beforeFrame) options.beforeFrame(frame);
         return true;
     });
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -28,6 +29,8 @@ struct ReplayOptions {
     Backend backend = Backend::Headless;
     std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG path
     bool printState = false;
+    // Extra work before each frame, after the scripted keys (other tools).
+    std::function<void(int frame)> beforeFrame;
 };
 
 // Virtual-key code of a key name or decimal code; -1 when unknown.
