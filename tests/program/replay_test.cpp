@@ -4,7 +4,7 @@
 
 #include "program_harness.h"
 #include "shell/statehash.h"
-#include "tools/replay/replay.cpp"  // the runner's logic, shared with its executable
+#include "tools/replay/replay.h"
 
 namespace {
 
