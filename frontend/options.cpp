@@ -203,7 +203,7 @@ void KeyConfigFrame() {
             MenuCursor = 0;
             CursorY = 0;
         }
-        if (GameMode == 4 && MenuPress(2)) {
+        if (MenuPress(2)) {
             HoldLatches(0, 6);
             WaitingForKey = 1;
         }

@@ -124,9 +124,8 @@ float BossBarWidth() {
     if (!BossActive) return 0;
     const int slot = EnemySlotOf(static_cast<float>(BossSlot));
     const float maxHp = EnemyTable.maxHp[slot];
-    if (!(maxHp > 0)) return 0;  // a boss without HP shows an empty bar
-    const float w = 263 * EnemyTable.hp[slot] / maxHp;
-    return w > 0 ? w : 0;
+    if (maxHp == 0) return 0;  // a boss without HP shows an empty bar
+    return 263 * EnemyTable.hp[slot] / maxHp;
 }
 
 void DrawBossBar() {

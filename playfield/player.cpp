@@ -8,6 +8,7 @@
 #include "playfield/items.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
+#include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -41,9 +42,7 @@ int ShipIndex() { return ShipType >= 1 && ShipType <= 3 ? ShipType : 0; }
 void OpenContinueMenu() {
     InputFlags[1] = 1;
     InputFlags[2] = 1;
-    EngineInterface->System_Snapshot("snapshot.dat");
-    SnapshotTexture = EngineInterface->Texture_Load("snapshot.dat");
-    PauseState = 1;
+    EnterPause();
 }
 
 // Death stretch, then the fly-in from below the field.

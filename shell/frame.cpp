@@ -78,6 +78,8 @@ int FrameRateForFrame() {
 
 void EnterPause() {
     EngineInterface->System_Snapshot("snapshot.dat");
+    // Game over and Escape can both enter in one frame: keep one capture.
+    if (SnapshotTexture) EngineInterface->Texture_Free(SnapshotTexture);
     SnapshotTexture = EngineInterface->Texture_Load("snapshot.dat");
     PauseState = 1;
 }

@@ -3,6 +3,8 @@
 #include "frontend/title.h"
 #include "frontend_fixture.h"
 
+#include <array>
+
 namespace kltest {
 namespace {
 
@@ -186,6 +188,57 @@ TEST_F(FrontEndTest, KeyCaptureStoresTheLowestHeldCodeAfterConfirmIsReleased) {
         Press(VK_ESCAPE);
         EXPECT_EQ(GameMode, 0);
         EXPECT_EQ(SavedSetting(1), c.expected);
+    }
+}
+
+TEST_F(FrontEndTest, KeyConfigCancelAndConfirmInOneFrameBothAct) {
+    MenuDown(2);
+    Press(VK_RETURN);  // options
+    Press(VK_RETURN);  // key configuration
+    ASSERT_EQ(GameMode, 4);
+    Engine_SetKey(VK_ESCAPE, true);
+    Engine_SetKey(VK_RETURN, true);
+    headless::Step();
+    EXPECT_EQ(GameMode, 3);  // cancel went back to the options...
+    EXPECT_EQ(EasyFlag, 1);  // ...and confirm still started the wait
+    for (int latch = 0; latch <= 6; ++latch) EXPECT_EQ(InputFlags[latch], 1.0f) << latch;
+}
+
+struct KeyGlyphCase {
+    int row;
+    int code;
+    std::vector<std::array<float, 3>> cells;  // screen x, source x, source y, in drawing order
+};
+
+TEST_F(FrontEndTest, KeyPanelDrawsGlyphsMarksAndNames) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 4);
+    Steps(40);
+    ASSERT_EQ(PanelSlideB, 800);
+    const KeyGlyphCase cases[] = {
+        {0, 38, {{374, 70, 576}, {370, 70, 432}, {390, 70, 396}}},  // mark, then "UP"
+        {1, 'K', {{374, 70, 360}}},
+        {2, '7', {{374, 142, 252}}},
+        {3, 112, {{374, 70, 576}}},  // a function key: the mark only
+        {4, 20, {{374, 70, 576}, {330, 142, 288}, {350, 70, 288}, {370, 70, 396},
+                 {390, 178, 396}, {410, 106, 360}, {430, 70, 360}}},  // "CAPSLK"
+    };
+    for (const KeyGlyphCase& c : cases) KeyBindings[c.row] = c.code;
+    headless::Step();
+    for (const KeyGlyphCase& c : cases) {
+        SCOPED_TRACE(c.row);
+        std::vector<std::array<float, 3>> drawn;
+        for (const hgeQuad& q : headless::FrameQuads()) {
+            if (q.tex != OptionsTexture || std::fabs(q.v[0].y - (100 + 40 * c.row)) > 0.01f) continue;
+            if (q.v[0].x < 300 || q.v[0].x > 500) continue;  // labels and option values lie elsewhere
+            const SrcRect r = SourceOf(q);
+            EXPECT_NEAR(q.v[1].x - q.v[0].x, 36 * 0.8f, 0.01f);
+            EXPECT_EQ(q.v[0].col, 0x9BFFFFFFu);
+            drawn.push_back({q.v[0].x, std::round(r.x), std::round(r.y)});
+        }
+        EXPECT_EQ(drawn, c.cells);
     }
 }
 

@@ -1,13 +1,16 @@
 // Pause menu, continue and the head-up display, through the headless engine.
 #include <algorithm>
 
+#include "enemies/enemy.h"
 #include "frontend/pause.h"
 #include "frontend_fixture.h"
 #include "playfield/bomb_hyper.h"
+#include "playfield/field.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
+#include "stages/stages.h"
 
 namespace kltest {
 namespace {
@@ -196,6 +199,43 @@ TEST_F(HudTest, ComboShowsFromTenOrDuringABossFight) {
     ComboDisplay = 123;
     DrawOnly();
     EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), "123");
+}
+
+TEST_F(HudTest, FrameRateReadsTwoAboveTheEngine) {
+    StageNumber = 1;
+    FrameCounter = 2403;  // the stage-1 dip asks for 58 frames per second on the next frame
+    headless::Step();
+    ASSERT_EQ(EngineInterface->Timer_GetFPS(), 58);
+    DrawOnly();
+    EXPECT_EQ(DigitsAt(464, 1.0f, 590, 640), "60");
+}
+
+struct BossBarCase {
+    int active;
+    float hp;
+    float width;
+};
+
+TEST_F(HudTest, BossBarFillFollowsTheBossHp) {
+    const BossBarCase cases[] = {{1, 500, 131.5f}, {1, 1000, 263}, {1, 0, 0}, {1, -100, -26.3f}, {0, 500, 0}};
+    HudSlideX = -180;
+    BossSlot = 5;
+    EnemyTable.maxHp[5] = 1000;
+    for (const BossBarCase& c : cases) {
+        SCOPED_TRACE(c.hp);
+        BossActive = c.active;
+        EnemyTable.hp[5] = c.hp;
+        DrawOnly();
+        int fills = 0;
+        for (const hgeQuad& q : headless::FrameQuads()) {
+            if (q.tex != TextureTable[9] || std::fabs(SourceOf(q).y - 128) > 0.01f) continue;
+            ++fills;
+            EXPECT_NEAR(q.v[0].x, -102 + 1.6 * 180 + 3, 0.01);
+            EXPECT_FLOAT_EQ(q.v[0].y, 34.5f);
+            EXPECT_NEAR(q.v[1].x - q.v[0].x, c.width, 0.01f);
+        }
+        EXPECT_EQ(fills, 1);
+    }
 }
 
 }  // namespace

@@ -156,6 +156,139 @@ TEST_F(FieldTest, LowHealthCuePlaysOnceInsideItsWindow) {
     EXPECT_EQ(BossCuePlayed, 1);
 }
 
+TEST_F(FieldTest, LowHealthCueIsSkippedWhenHealthJumpsPastItsWindow) {
+    BossActive = 1;
+    BossSlot = Enemy(320, 100, 1000);
+    headless::ClearAudioLog();
+    for (float hp : {500.0f, 10.0f, 0.0f}) {
+        EnemyTable.hp[BossSlot] = hp;
+        PlayFieldFrame();
+    }
+    for (const auto& e : headless::AudioLog()) EXPECT_NE(e.op, headless::AudioEvent::Play);
+    EXPECT_EQ(BossCuePlayed, 0);
+}
+
+TEST_F(FieldTest, BossPanelSlidesBackRightThenRises) {
+    HudSlideX = -180;
+    HudSlideY = 32;
+    for (int f = 0; f < 45; ++f) PlayFieldFrame();
+    EXPECT_EQ(HudSlideX, 0);
+    EXPECT_EQ(HudSlideY, 32);  // the rise waits for the frame after the slide ends
+    PlayFieldFrame();
+    EXPECT_EQ(HudSlideY, 30);
+    for (int f = 0; f < 16; ++f) PlayFieldFrame();
+    EXPECT_EQ(HudSlideY, 0);
+    EXPECT_EQ(HudSlideX, 0);
+}
+
+TEST_F(FieldTest, StageThreeFogDriftsInsideItsWindow) {
+    StageNumber = 3;
+    const struct {
+        int frame, copies;
+        float x0;
+    } cases[] = {{1299, 0, 0}, {1300, 2, 64 - 2 * (1300 % 256)}, {1555, 2, 64 - 2 * (1555 % 256)},
+                 {7000, 2, 64 - 2 * (7000 % 256)}, {7001, 0, 0}};
+    for (const auto& c : cases) {
+        EngineInterface->Gfx_BeginScene();
+        SharedSprite->SetBlendMode(BLEND_COLORADD_ALPHAADD);
+        FrameCounter = c.frame;
+        PlayFieldFrame();
+        std::vector<hgeQuad> fog;
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.v[0].z == 0.86f) fog.push_back(q);
+        ASSERT_EQ(static_cast<int>(fog.size()), c.copies) << c.frame;
+        if (!c.copies) continue;
+        EXPECT_EQ(fog[0].v[0].x, c.x0) << c.frame;
+        EXPECT_EQ(fog[1].v[0].x, c.x0 + 512) << c.frame;
+        EXPECT_EQ(fog[0].v[2].x - fog[0].v[0].x, 512);
+        EXPECT_EQ(fog[0].v[0].col, 0x9BFFFFFFu);
+        EXPECT_EQ(SharedSprite->GetBlendMode(), BLEND_COLORMUL_ALPHABLEND);
+    }
+}
+
+TEST_F(FieldTest, StageFiveOverlayPicksItsPiecesByScroll) {
+    StageNumber = 5;
+    BackdropOffsetX = 10;
+    // source y and screen centre y of each piece drawn (texture 0: raw source coordinates)
+    const struct {
+        float scroll;
+        int pieces;
+        float srcY[2], y[2];
+    } cases[] = {
+        {1000, 1, {1630}, {240}},
+        {2177, 1, {453}, {240}},
+        {2300, 2, {0, 2130}, {(2300 - 2177) * 1.3f + 240, 240 - (2546 - 2300) * 1.3f}},
+        {2547, 2, {0, 2130}, {(2547 - 2177) * 1.3f + 240, 240 - (2546 - 2547) * 1.3f}},
+        {3000, 1, {2130 - 453}, {240}},
+        {4200, 1, {2130 - 1653}, {240}},
+        {4201, 0, {}, {}},
+    };
+    for (const auto& c : cases) {
+        EngineInterface->Gfx_BeginScene();
+        BackdropScroll = c.scroll;
+        PlayFieldFrame();
+        std::vector<hgeQuad> pieces;
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.v[0].z == 0.89f) pieces.push_back(q);
+        ASSERT_EQ(static_cast<int>(pieces.size()), c.pieces) << c.scroll;
+        for (int p = 0; p < c.pieces; ++p) {
+            const hgeQuad& q = pieces[p];
+            EXPECT_EQ(q.v[0].tx, 10);
+            EXPECT_EQ(q.v[0].ty, c.srcY[p]) << c.scroll;
+            EXPECT_NEAR(q.v[0].x, 320 - 112 * 1.3f, 1e-3);
+            EXPECT_NEAR(q.v[0].y + 185 * 1.3f, c.y[p], 1e-3) << c.scroll;
+            EXPECT_NEAR(q.v[2].x - q.v[0].x, 224 * 1.3f, 1e-3);
+        }
+    }
+    BackdropScroll = 0;
+    BackdropOffsetX = 0;
+}
+
+TEST_F(FieldTest, SoundEntriesPlayTheirStreamAtTheirLoudness) {
+    // streams in load order; se_tan00 is loaded twice
+    const char* const loadOrder[SOUND_EFFECT_COUNT] = {
+        "tan00",  "tan00",   "tan01",    "tan02",   "kira00",  "kira01", "kira02",  "shoot1",  "enep01",
+        "enep02", "damage00", "item00",  "item01",  "graze",   "pldead00", "border", "gun00",   "cat00",
+        "ch00",   "ex",      "timeout",  "green",   "lazer00", "lazer01", "lazer02", "power0", "power1",
+        "powerup", "nep00",  "extend",   "slash",   "boon00",  "don00"};
+    const struct {
+        const char* name;
+        int copy;    // which load of that name
+        int factor;  // -1: never raised, loudness free
+    } table[SOUND_ENTRY_COUNT] = {
+        {"tan00", 0, 15},   {"tan01", 0, 20},   {"tan02", 0, 20},  {"kira00", 0, 50},  {"kira01", 0, 20},
+        {"kira02", 0, 20},  {"shoot1", 0, 60},  {"enep01", 0, 50}, {"enep02", 0, 25},  {"damage00", 0, -1},
+        {"item00", 0, 30},  {"item01", 0, 30},  {"graze", 0, 30},  {"pldead00", 0, 30}, {"border", 0, 100},
+        {"gun00", 0, 40},   {"ch00", 0, 100},   {"timeout", 0, 100}, {"cat00", 0, 80}, {"tan00", 1, 45},
+        {"ex", 0, 60},      {"green", 0, 60},   {"lazer00", 0, 40}, {"lazer01", 0, 40}, {"lazer02", 0, 40},
+        {"power0", 0, 60},  {"power1", 0, 60},  {"nep00", 0, 60},  {"lazer00", 0, 70}, {"extend", 0, 50},
+        {"powerup", 0, 60}, {"slash", 0, 60},   {"boon00", 0, 100}, {"don00", 0, 100}};
+    HSTREAM saved[SOUND_EFFECT_COUNT];
+    std::memcpy(saved, SoundEffects, sizeof saved);
+    for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) SoundEffects[i] = 1000 + i;  // tags, not real streams
+    SeVolume = 100;
+    for (int e = 0; e < SOUND_ENTRY_COUNT; ++e) {
+        int want = -1;
+        for (int i = 0, seen = 0; i < SOUND_EFFECT_COUNT; ++i)
+            if (std::string(loadOrder[i]) == table[e].name && seen++ == table[e].copy) want = i;
+        headless::ClearAudioLog();
+        SoundRequest[e] = 1;
+        FlushSoundRequests();
+        int plays = 0;
+        for (const auto& ev : headless::AudioLog()) {
+            if (ev.op != headless::AudioEvent::Play) continue;
+            ++plays;
+            EXPECT_EQ(ev.stream, static_cast<HSTREAM>(1000 + want)) << e;
+            EXPECT_FALSE(ev.loop) << e;
+            if (table[e].factor >= 0) {
+                EXPECT_EQ(ev.volume, table[e].factor) << e;
+            }
+        }
+        EXPECT_EQ(plays, 1) << e;
+    }
+    std::memcpy(SoundEffects, saved, sizeof saved);
+}
+
 TEST_F(FieldTest, HyperRingTicksFollowTheTimer) {
     const struct {
         int ship, timer, ticks;

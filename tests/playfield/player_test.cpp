@@ -1,4 +1,7 @@
 // The ship: speeds, the diagonal, bounds, the hit window, death and fly-in.
+#include <cmath>
+#include <vector>
+
 #include "playfield_fixture.h"
 
 namespace kltest {
@@ -139,6 +142,9 @@ TEST_F(PlayerTest, DeathStretchesElevenFramesThenFliesInFromBelow) {
         ++frames;
     }
     EXPECT_EQ(frames, 11);
+    EXPECT_EQ(InvulnTimer, 302);
+    EXPECT_EQ(DeathStretch, 1.0f);
+    EXPECT_EQ(PlayerX, 320);
     EXPECT_EQ(PlayerY, 498);  // the fly-in starts on the frame the stretch ends
     while (RespawnFlag && frames < 200) {
         PlayerFrame();
@@ -146,6 +152,90 @@ TEST_F(PlayerTest, DeathStretchesElevenFramesThenFliesInFromBelow) {
     }
     EXPECT_EQ(frames, 11 + 39);
     EXPECT_EQ(PlayerY, 420);
+}
+
+TEST_F(PlayerTest, ShipFrameFollowsBankAndClock) {
+    const struct {
+        int bank, frame;
+        float srcX, srcY;
+    } cases[] = {{0, 0, 0, 0},     {0, 13, 96, 0},   {0, 31, 224, 0},  {0, 45, 96, 0},     {5, 0, 32, 96},
+                 {15, 0, 96, 96},  {16, 9, 160, 96}, {16, 31, 224, 96}, {-3, 0, 0, 48},    {-8, 0, 64, 48},
+                 {-15, 0, 96, 48}, {-16, 20, 192, 48}, {0, -5, -32, 0}};
+    HitPending = 5;  // no movement, so the held key only keeps the bank from relaxing
+    for (const auto& c : cases) {
+        Engine_ReleaseAllKeys();
+        if (c.bank > 0) Hold(KEY_RIGHT);
+        if (c.bank < 0) Hold(KEY_LEFT);
+        Bank = c.bank;
+        FrameCounter = c.frame;
+        PlayerFrame();
+        ASSERT_EQ(Bank, c.bank);
+        float x, y, w, h;
+        PlayerSprite->GetTextureRect(&x, &y, &w, &h);
+        EXPECT_EQ(x, c.srcX) << c.bank << " " << c.frame;
+        EXPECT_EQ(y, c.srcY) << c.bank << " " << c.frame;
+        EXPECT_EQ(w, 32);
+        EXPECT_EQ(h, 48);
+    }
+}
+
+TEST_F(PlayerTest, ShipDarkensWithTheInvulnerabilityClock) {
+    const struct {
+        int timerBefore;
+        uint32_t rg;
+    } cases[] = {{0, 255}, {1, 255}, {4, 255 - 96}, {9, 255}, {1000, 255 - 224}};
+    for (const auto& c : cases) {
+        InvulnTimer = c.timerBefore;
+        PlayerFrame();
+        EXPECT_EQ(PlayerSprite->GetColor(), 0xFF0000FFu | c.rg << 16 | c.rg << 8) << c.timerBefore;
+    }
+}
+
+TEST_F(PlayerTest, ShipOptionsAndMarkerAreDrawnAroundTheShip) {
+    HitPending = 5;  // options keep their place
+    PlayerX = 300;
+    PlayerY = 400;
+    OptionSpread = 20;
+    OptionLift = 8;
+    DeathStretch = 1.25f;
+    FrameCounter = 70;
+    PlayerFrame();
+    const std::vector<hgeQuad>& quads = headless::FrameQuads();
+    ASSERT_EQ(quads.size(), 4u);
+    auto centre = [](const hgeQuad& q, int axis) {
+        float s = 0;
+        for (const hgeVertex& v : q.v) s += axis ? v.y : v.x;
+        return s / 4;
+    };
+    auto rotation = [](const hgeQuad& q) {
+        return std::remainder(std::atan2(q.v[1].y - q.v[0].y, q.v[1].x - q.v[0].x), 2 * M_PI);
+    };
+    auto wrap = [](double a) { return std::remainder(a, 2 * M_PI); };
+    const struct {
+        float x, y, w, h;
+        double rot;
+    } expected[] = {
+        {300, 400, 32, 60, 0},                       // ship, stretched
+        {320, 388, 16, 16, wrap(10 * 6 / 57.3)},     // right option
+        {280, 388, 16, 16, wrap(79 * 6 / 57.3)},     // left option
+        {300, 400, 12, 12, wrap(-70 * 3 / 57.3)},    // hit-box marker at scale 1.5
+    };
+    for (int i = 0; i < 4; ++i) {
+        const hgeQuad& q = quads[i];
+        EXPECT_NEAR(centre(q, 0), expected[i].x, 1e-3) << i;
+        EXPECT_NEAR(centre(q, 1), expected[i].y, 1e-3) << i;
+        EXPECT_NEAR(std::hypot(q.v[1].x - q.v[0].x, q.v[1].y - q.v[0].y), expected[i].w, 1e-3) << i;
+        EXPECT_NEAR(std::hypot(q.v[3].x - q.v[0].x, q.v[3].y - q.v[0].y), expected[i].h, 1e-3) << i;
+        EXPECT_NEAR(rotation(q), expected[i].rot, 1e-4) << i;
+    }
+}
+
+TEST_F(PlayerTest, NoGameOverWhileFlyingIn) {
+    Lives = -1;
+    RespawnFlag = 1;
+    PlayerY = 500;
+    PlayerFrame();
+    EXPECT_EQ(PauseState, 0);
 }
 
 TEST_F(PlayerTest, GameOverOpensTheContinueMenu) {

@@ -3,7 +3,11 @@
 #include <filesystem>
 
 #include "frontend/pause.h"
+#include "playfield/field.h"
+#include "playfield/items.h"
 #include "program_harness.h"
+#include "shell/input.h"
+#include "shell/frame.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -229,4 +233,99 @@ TEST_F(ProgramTest, OneShotSoundsAreReleasedOnceFinished) {
     Step(10);  // every copy has finished
     PlayOneShot("SE/se_hyper.ogg", 100);
     EXPECT_EQ(headless::LiveStreams(), baseline + 1);
+}
+
+namespace {
+
+const hgeQuad* QuadAtDepth(float z) {
+    for (const hgeQuad& q : headless::FrameQuads())
+        if (q.v[0].z == z) return &q;
+    return nullptr;
+}
+
+TEST_F(ProgramTest, LeadInCoverGaugeBarAndFrameOfThePlayFrame) {
+    Start();
+    StartGame();
+    ASSERT_LT(FrameCounter, -1);
+    HitGauge = 20;
+    Step();
+    ASSERT_EQ(PauseState, 0);
+
+    // The lead-in cover: 8 x 8 texels scaled by 60 from the corner, fading with the clock.
+    const hgeQuad* cover = QuadAtDepth(0.22f);
+    ASSERT_NE(cover, nullptr);
+    EXPECT_EQ(cover->tex, TextureTable[5]);
+    EXPECT_EQ(cover->v[0].x, 0.0f);
+    EXPECT_EQ(cover->v[0].y, 0.0f);
+    EXPECT_EQ(cover->v[2].x, 480.0f);
+    EXPECT_EQ(cover->v[2].y, 480.0f);
+    EXPECT_EQ(cover->v[0].col, (static_cast<uint32_t>(-FrameCounter * 4 % 256) << 24) | 0xFFFFFFu);
+
+    // The hit-gauge bar stands on y 100 and is as tall as the gauge.
+    const hgeQuad* bar = QuadAtDepth(0.21f);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->tex, TextureTable[9]);
+    EXPECT_EQ(bar->v[0].x, 183 + HudSlideX);
+    EXPECT_EQ(bar->v[2].x, 183 + HudSlideX + 23);
+    EXPECT_EQ(bar->v[2].y, 100 + HudSlideY);
+    EXPECT_EQ(bar->v[2].y - bar->v[0].y, HitGauge);
+
+    const hgeQuad* frame = QuadAtDepth(0.15f);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->tex, TextureTable[32]);
+    EXPECT_EQ(frame->v[0].x, 0.0f);
+    EXPECT_EQ(frame->v[2].x, 640.0f);
+    EXPECT_EQ(frame->v[2].y, 480.0f);
+
+    // Once the clock reaches 0 the cover is gone.
+    FrameCounter = -1;
+    Step();
+    EXPECT_EQ(QuadAtDepth(0.22f), nullptr);
+}
+
+TEST_F(ProgramTest, NoPauseDuringStageClearNorByTheBombKey) {
+    Start();
+    StartGame();
+    Engine_SetKey(88, true);  // Bomb: cancel in menus, not a pause in play
+    Step();
+    EXPECT_EQ(PauseState, 0);
+    Engine_SetKey(88, false);
+    Step();
+
+    StageClearFlag = 1;
+    Engine_SetFocus(false);
+    Step();
+    EXPECT_EQ(PauseState, 0);
+    Engine_SetFocus(true);
+    Engine_SetKey(27, true);
+    Step();
+    EXPECT_EQ(PauseState, 0);
+}
+
+TEST_F(ProgramTest, EscapeHeldWithLatchSetDoesNotPauseAgain) {
+    Start();
+    StartGame();
+    Engine_SetKey(27, true);
+    InputFlags[1] = 1.0f;  // the press that closed a pause is still handled
+    Step();
+    EXPECT_EQ(PauseState, 0);
+    Engine_SetKey(27, false);
+    Step();
+    Engine_SetKey(27, true);
+    Step();
+    EXPECT_EQ(PauseState, 1);
+    EXPECT_EQ(InputFlags[1], 1.0f);
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, EnteringThePauseTwiceInOneFrameKeepsOneCapture) {
+    WritePictures();
+    Start();
+    StartGame();
+    EnterPause();  // game over
+    const int textures = headless::LiveTextures();
+    EnterPause();  // and Escape in the same frame
+    EXPECT_EQ(headless::LiveTextures(), textures);
+    EXPECT_NE(SnapshotTexture, 0u);
 }

@@ -23,6 +23,8 @@ public:
     std::map<std::string, Size> textureFiles;  // loadable pictures
     std::vector<std::string> textureLoads;
     std::vector<HTEXTURE> textureFrees;
+    // Texture and stream calls in the order made: "load name", "free", "stream name", "play loop volume".
+    std::vector<std::string> calls;
     std::map<std::string, std::string> files;  // Resource_Load contents
     std::vector<hgeQuad> quads;
     std::vector<std::string> log;
@@ -74,9 +76,15 @@ public:
         std::free(res);
     }
     int Timer_GetFPS() override { return 60; }
-    HSTREAM Stream_Load(const char*, uint32_t) override { return 0; }
+    HSTREAM Stream_Load(const char* filename, uint32_t) override {
+        calls.push_back(std::string("stream ") + filename);
+        return 0;
+    }
     void Stream_Free(HSTREAM) override {}
-    HCHANNEL Stream_Play(HSTREAM, bool, int) override { return 0; }
+    HCHANNEL Stream_Play(HSTREAM, bool loop, int volume) override {
+        calls.push_back("play " + std::to_string(loop) + " " + std::to_string(volume));
+        return 0;
+    }
     void Channel_SetVolume(HCHANNEL, int) override {}
     void Channel_Pause(HCHANNEL) override {}
     void Channel_Resume(HCHANNEL) override {}
@@ -90,12 +98,14 @@ public:
     void Gfx_RenderQuad(const hgeQuad* quad) override { quads.push_back(*quad); }
     HTEXTURE Texture_Load(const char* filename, uint32_t, bool) override {
         textureLoads.emplace_back(filename);
+        calls.push_back(std::string("load ") + filename);
         auto it = textureFiles.find(filename);
         if (it == textureFiles.end()) return 0;
         return AddTexture(it->second.w, it->second.h);
     }
     void Texture_Free(HTEXTURE tex) override {
         textureFrees.push_back(tex);
+        calls.push_back("free");
         textures.erase(tex);
     }
     int Texture_GetWidth(HTEXTURE tex, bool) override {
