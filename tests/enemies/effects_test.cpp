@@ -113,6 +113,102 @@ INSTANTIATE_TEST_SUITE_P(Codes, GlowAnchors,
                                            AnchorCase{253, 1, 326, 396}, AnchorCase{254, 1, 288, 386},
                                            AnchorCase{255, 1.8f, 318, 410}, AnchorCase{244, 1, 7, 8}));
 
+struct StepCase {
+    int kind, alpha;
+    float rotation;
+    int updates;
+    float x, y, hscale, vscale, turned;
+    int alphaAfter, blend;
+};
+class EffectSteps : public EnemiesTest, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(EffectSteps, ChangeTheirFieldsAndBlendEachUpdate) {
+    const StepCase c = GetParam();
+    const int s = Effect(c.kind, c.alpha, 320, 240, c.rotation);
+    for (int i = 0; i < c.updates; ++i) UpdateEffect(s);
+    EXPECT_NEAR(EffectTable.x[s], c.x, 1e-3);
+    EXPECT_NEAR(EffectTable.y[s], c.y, 1e-3);
+    EXPECT_NEAR(EffectTable.hscale[s], c.hscale, 1e-4);
+    EXPECT_NEAR(EffectTable.vscale[s], c.vscale, 1e-4);
+    EXPECT_NEAR(EffectTable.rotation[s], c.turned, 1e-3);
+    EXPECT_EQ(EffectTable.alpha[s], c.alphaAfter);
+    EXPECT_EQ(headless::FrameQuads().back().blend, c.blend);
+}
+
+constexpr int kAdd = BLEND_COLORMUL_ALPHAADD;
+constexpr int kNormal = BLEND_COLORMUL_ALPHABLEND;
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, EffectSteps,
+    ::testing::Values(StepCase{1, 255, 0, 1, 320, 240, 1, 1, 0, 255, kNormal},
+                      StepCase{3, 255, 0, 1, 320, 240, 1, 1, 0, 255, kAdd},
+                      StepCase{5, 254, 0, 2, 320, 240, 1 / 1.03f / 1.03f, 1 / 1.03f / 1.03f, 0, 254, kAdd},
+                      StepCase{9, 255, 0, 1, 320, 240, 1.025f, 1, -9, 255, kNormal},
+                      // grows while age <= 40, narrows and spins again from age 120
+                      StepCase{9, 255, 0, 125, 320, 240, 2, 0.85f, -414, 255, kNormal},
+                      StepCase{10, 255, 0, 5, 320, 240, 1, 1, 0, 235, kNormal},
+                      StepCase{11, 255, 0, 1, 320, 240, 1, 1, 0, 255, kNormal},
+                      StepCase{12, 205, 0, 2, 320, 240, 1.1f, 1.1f, 0, 189, kNormal},
+                      // sparks: x against the heading, y along it, slowing with age
+                      StepCase{13, 255, 90, 1, 316.1f, 240, 0.975f, 0.975f, 90, 249, kAdd},
+                      StepCase{13, 255, 180, 2, 320, 240 + 3.9f + 3.8f, 0.95f, 0.95f, 180, 243, kAdd},
+                      StepCase{15, 255, 90, 1, 318, 240, 0.975f, 0.975f, 90, 249, kAdd},
+                      StepCase{18, 205, 0, 2, 320, 240, 1.1f, 1.1f, 0, 189, kAdd},
+                      StepCase{19, 255, 0, 1, 320, 240, 1, 1, 0, 255, kAdd}));
+
+TEST_F(EnemiesTest, EffectColourUsesTheAlphaBeforeTheKindChangesIt) {
+    const int s = SpawnEffect(5, 0, 0, 64, 64, 320, 240, 60, 60, 0, 0.1f, 10, 200, 1, 2, 3, 0, 0);
+    UpdateEffect(s);
+    EXPECT_EQ(headless::FrameQuads().back().v[0].col, 0xC8010203u);
+    EXPECT_EQ(EffectTable.alpha[s], 196);
+}
+
+TEST_F(EnemiesTest, ExplosionsStepThroughTheirStripAtDepth07) {
+    const int fast = SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.2f, 1, 255, 255, 255, 255, 0, 0);
+    const int slow = SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.2f, 4, 255, 255, 255, 255, 0, 0);
+    for (int i = 0; i < 5; ++i) {
+        UpdateEffect(fast);
+        UpdateEffect(slow);
+    }
+    EXPECT_EQ(RectOf(EffectTable.sprite[fast]), (Rect{4 * 44, 0, 44, 46}));
+    EXPECT_EQ(RectOf(EffectTable.sprite[slow]), (Rect{(5 / 2) * 44 - 44, 0, 44, 46}));
+    EXPECT_FLOAT_EQ(EffectTable.sprite[fast]->GetZ(), 0.7f);
+    EXPECT_FLOAT_EQ(EffectTable.sprite[slow]->GetZ(), 0.7f);
+}
+
+TEST_F(EnemiesTest, FogCurtainWidensFromTheCentreAndFades) {
+    const int s = SpawnEffect(8, 0, 0, 512, 512, 320, 240, 1, 1, 0, 0.2f, 6, 250, 255, 255, 255, 0, 0);
+    for (int i = 0; i < 9; ++i) UpdateEffect(s);
+    const Rect r = RectOf(EffectTable.sprite[s]);
+    EXPECT_NEAR(r.x, 256 - 23.04f, 1e-3);
+    EXPECT_NEAR(r.w, 46.08f, 1e-3);
+    EXPECT_FLOAT_EQ(r.h, 512);
+    EXPECT_EQ(EffectTable.alpha[s], 230);  // trunc(250 - 19.8)
+    float hx, hy;
+    EffectTable.sprite[s]->GetHotSpot(&hx, &hy);
+    EXPECT_NEAR(hx, 23.04f, 1e-3);
+    EXPECT_FLOAT_EQ(hy, 256);
+}
+
+TEST_F(EnemiesTest, GrowDrawScalesByAgeOver32PlusAHalf) {
+    const int s = Effect(3);
+    UpdateEffect(s);
+    const hgeQuad& q = headless::FrameQuads().back();
+    EXPECT_FLOAT_EQ(q.v[1].x - q.v[0].x, 64 * (1 / 32.0f + 0.5f));
+}
+
+TEST_F(EnemiesTest, KindSeventeenRingIsDrawnOnItsEnemy) {
+    Effect(11);  // occupy slot 0 so the enemy slot is not 0
+    const int dummy = SpawnEnemy(6, 0, 0, 32, 32, 0, 0, 1, 1, 0, 0.7, 0, 3, 100, 255);
+    const int e = SpawnEnemy(6, 0, 0, 32, 32, 210, 130, 1, 1, 0, 0.7, 0, 3, 100, 255);
+    ASSERT_EQ(e, dummy + 1);
+    const int ring = Effect(17, 205, 0, 0, 0, e);
+    UpdateEffect(ring);
+    const hgeQuad& q = headless::FrameQuads().back();
+    EXPECT_FLOAT_EQ((q.v[0].x + q.v[2].x) / 2, 210);
+    EXPECT_FLOAT_EQ((q.v[0].y + q.v[2].y) / 2, 130);
+    EXPECT_EQ(q.blend, kNormal);
+}
+
 TEST_F(EnemiesTest, ClearingEffectsFreesAndZeroesEverySlot) {
     Effect(9, 255, 50, 60);
     ClearEffectTable();

@@ -46,8 +46,10 @@ TEST_F(EnemiesTest, FullEnemyTableRefusesASpawnAndNeverUsesSlot400) {
 TEST_F(EnemiesTest, FullEffectTableRefusesASpawn) {
     for (int i = 0; i < EFFECT_SLOTS; ++i)
         ASSERT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), i);
+    EffectTable.free[5] = 1;
+    EXPECT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), 5);
     EXPECT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), -1);
-    EXPECT_EQ(LastEffectSlot, EFFECT_SLOTS - 1);
+    EXPECT_EQ(LastEffectSlot, 5);
 }
 
 TEST_F(EnemiesTest, StepMovesAlongTheHeadingAndAgesTheEnemy) {
@@ -226,6 +228,76 @@ TEST_F(EnemiesTest, GroundVehicleProjectsFacesAndDrawsItsTurretWhenArmed) {
     EXPECT_FLOAT_EQ(body.v[0].ty, 544);
     BackdropOffsetX = 0;
     BackdropScroll = 0;
+}
+
+TEST_F(EnemiesTest, HoverShadowBobsByHalfPixelsAndLeavesTheBodyHotSpot) {
+    const int e = Enemy(300, 200, 0, 0, 7);
+    EnemyTable.age[e] = 4;  // |4 mod 10 - 5| / 2 + 24 = 24.5
+    EnemyOverlay(e);
+    const hgeQuad& q = headless::FrameQuads().back();
+    EXPECT_FLOAT_EQ(q.v[0].x, 300 - 127 * 1.02f);
+    EXPECT_FLOAT_EQ(q.v[0].y, 200 - 24.5f - 78);
+    EXPECT_EQ(RectOf(EnemyTable.sprite[e]), (Rect{0, 723, 254, 156}));
+    float hx, hy;
+    EnemyTable.sprite[e]->GetHotSpot(&hx, &hy);
+    EXPECT_FLOAT_EQ(hx, 192);
+    EXPECT_FLOAT_EQ(hy, 70.5f);
+}
+
+TEST_F(EnemiesTest, AuraIsAdditiveAndPulsesRed) {
+    const int e = Enemy(300, 200, 0, 0, 33);
+    EnemyTable.age[e] = 7;  // |7 - 20| x 9 = 117
+    EnemyOverlay(e);
+    const hgeQuad& q = headless::FrameQuads().back();
+    EXPECT_EQ(q.blend, BLEND_COLORMUL_ALPHAADD);
+    EXPECT_EQ(q.v[0].col, 117u * 0x1000000u + 0x9B0000u);
+    EXPECT_EQ(RectOf(EnemyTable.sprite[e]), (Rect{10, 20 - 40, 30, 40}));
+    EXPECT_EQ(EnemyTable.sprite[e]->GetBlendMode(), BLEND_COLORMUL_ALPHABLEND);
+}
+
+TEST_F(EnemiesTest, SpinningRingRestoresHotSpotAndColour) {
+    const int e = Enemy(300, 200, 0, 0, 50);
+    EnemyOverlay(e);
+    const hgeQuad& q = headless::FrameQuads().back();
+    EXPECT_EQ(q.v[0].col, 0x69FFFFFFu);
+    EXPECT_EQ(RectOf(EnemyTable.sprite[e]), (Rect{708, 482, 92, 92}));
+    EXPECT_EQ(EnemyTable.sprite[e]->GetColor(), 0xFFFFFFFFu);
+    float hx, hy;
+    EnemyTable.sprite[e]->GetHotSpot(&hx, &hy);
+    EXPECT_FLOAT_EQ(hx, 15);
+    EXPECT_FLOAT_EQ(hy, 20);
+}
+
+TEST_F(EnemiesTest, SideArmsFollowBossWork) {
+    const int e = Enemy(300, 200, 0, 0, 43);
+    BossWork[1] = 5;
+    BossWork[2] = 7;
+    BossWork[3] = 20;
+    EnemyOverlay(e);
+    const auto& quads = headless::FrameQuads();
+    ASSERT_EQ(quads.size(), 2u);
+    EXPECT_FLOAT_EQ(quads[0].v[0].x, 300 - 20 - 66);
+    EXPECT_FLOAT_EQ(quads[0].v[0].y, 200 + 7 - 100);
+    EXPECT_FLOAT_EQ(quads[1].v[0].x, 300 + 20 + 66);  // mirrored
+    EXPECT_FLOAT_EQ(quads[1].v[0].y, 200 + 5 - 100);
+    for (float& w : BossWork) w = 0;
+}
+
+TEST_F(EnemiesTest, TrueBossRingFollowsItOnlyWhileIntangibleEveryTenFrames) {
+    Enemy();
+    const int e = Enemy(300, 200, 0, 0, 90);
+    EnemyTable.age[e] = 20;
+    EnemyOverlay(e);
+    ASSERT_EQ(EffectTable.free[0], 0);
+    EXPECT_EQ(EffectTable.kind[0], 18);
+    EXPECT_EQ(EffectTable.alpha[0], 205);
+    EXPECT_FLOAT_EQ(EffectTable.parameter[0], (float)e);
+    EnemyTable.age[e] = 21;
+    EnemyOverlay(e);
+    EnemyTable.age[e] = 30;
+    EnemyTable.intangible[e] = 0;
+    EnemyOverlay(e);
+    EXPECT_EQ(EffectTable.free[1], 1);
 }
 
 TEST_F(EnemiesTest, KillEnemyExplodesSoundsAndScores) {
