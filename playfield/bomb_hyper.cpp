@@ -33,7 +33,10 @@ void SpawnEmitters(int kind, int alpha) {
 }
 
 void SpawnBlast(int kind) {
-    SpawnShot(11, 0, 0, 100, 100, PlayerX, PlayerY, 2.0f, 2.0f, 0, 0.86f, 0, kind, 255, BLAST_DAMAGE);
+    // Only the blast ends a Bomb: without one, BombActive would block every
+    // later Bomb and Hyper for the rest of the game.
+    if (!SpawnShot(11, 0, 0, 100, 100, PlayerX, PlayerY, 2.0f, 2.0f, 0, 0.86f, 0, kind, 255, BLAST_DAMAGE))
+        BombActive = 0;
 }
 
 int HyperThreshold() {

@@ -138,8 +138,7 @@ void UpdateLaserSegment(int slot) {
 
 void EraseBullets(int slot) {
     const float reach = 16 * ShotTable.hscale[slot];
-    const float wear = ShipType == 3 ? static_cast<float>(0.4 * HyperStock + 1.2)
-                                     : static_cast<float>(0.2 * HyperStock + 1.1);
+    const double wear = ShipType == 3 ? 0.4 * HyperStock + 1.2 : 0.2 * HyperStock + 1.1;
     for (int b = 0; b < BULLET_SLOTS; ++b) {
         if (BulletTable.free[b]) continue;
         const int mt = BulletTable.moveType[b];
@@ -305,8 +304,8 @@ struct LaserForm {
 };
 // Index: ship type 1..3; first the normal laser, then the Hyper one.
 const LaserForm LASER_FORMS[2][4] = {
-    {{0, 40, 0, 0, 0}, {0, 40, 1.2f, 1.05f, 0}, {0, 40, 1.5f, 1.2f, 0}, {0, 40, 1.2f, 0.9f, 0}},
-    {{0, 40, 0, 0, 0}, {225, 75, 0.9f, 1.05f, 0.2f}, {225, 75, 1.2f, 1.2f, 0.2f}, {225, 75, 0.9f, 1.05f, 0.4f}},
+    {{0, 40, 0, 0, 0}, {0, 40, 1.2f, 1.05, 0}, {0, 40, 1.5f, 1.2, 0}, {0, 40, 1.2f, 0.9, 0}},
+    {{0, 40, 0, 0, 0}, {225, 75, 0.9f, 1.05, 0.2}, {225, 75, 1.2f, 1.2, 0.2}, {225, 75, 0.9f, 1.05, 0.4}},
 };
 
 }  // namespace
@@ -328,11 +327,11 @@ void ClearShotTable() {
     for (int i = 0; i < SHOT_SLOTS; ++i) ShotTable.free[i] = 1;
 }
 
-void SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
+bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                float heading, float depth, float speed, int kind, int alpha, float damage) {
     int slot = 0;
     while (slot < SHOT_SLOTS && !ShotTable.free[slot]) ++slot;
-    if (slot == SHOT_SLOTS) return;
+    if (slot == SHOT_SLOTS) return false;
     hgeSprite* spr = ShotTable.sprite[slot];
     if (spr) {
         spr->SetTexture(TextureTable[texture]);
@@ -353,6 +352,7 @@ void SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     ShotTable.damage[slot] = damage;
     ShotTable.age[slot] = 0;
     ShotTable.free[slot] = 0;
+    return true;
 }
 
 float LaserReach(float d, int* target) {

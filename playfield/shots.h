@@ -37,7 +37,7 @@ float NormaliseHeading(float h);
 
 void CreateShotSprites();   // once, during the logo sequence
 void ClearShotTable();
-void SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
+bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                float heading, float depth, float speed, int kind, int alpha, float damage);
 void UpdateShot(int slot);
 

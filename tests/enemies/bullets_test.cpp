@@ -252,20 +252,30 @@ TEST_F(EnemiesTest, BulletOnTheShipRaisesOneHitAndStays) {
     EXPECT_EQ(SoundRequest[13], 0);
 }
 
-TEST_F(EnemiesTest, RemovalMarginsByProgramme) {
-    const int stays = Bullet(144, 240, 0, 0, 0);
-    const int goes = Bullet(143, 240, 0, 0, 0);
-    const int laser = SpawnBullet(12, 160, 0, 40, 0, -5000, 240, 1, 1.4f, 0, 0.8, 0, 1, 255);
-    const int wide = Bullet(-10, 240, 0, 0, 16);
-    Step(stays, 1);
-    Step(goes, 1);
-    Step(laser, 1);
-    Step(wide, 1);
-    EXPECT_EQ(BulletTable.free[stays], 0);
-    EXPECT_EQ(BulletTable.free[goes], 1);
-    EXPECT_EQ(BulletTable.free[laser], 0);
-    EXPECT_EQ(BulletTable.free[wide], 0);
+struct MarginCase {
+    float x, y;
+    int moveType;
+    bool freed;
+};
+class RemovalMargins : public EnemiesTest, public ::testing::WithParamInterface<MarginCase> {};
+
+// Still bullets on each edge of the field plus its margin, and one pixel past it.
+TEST_P(RemovalMargins, FreeOnlyPastTheMargin) {
+    const MarginCase c = GetParam();
+    const int b = Bullet(c.x, c.y, 0, 0, c.moveType);
+    Step(b, 1);
+    EXPECT_EQ(BulletTable.free[b], c.freed ? 1 : 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, RemovalMargins,
+    ::testing::Values(MarginCase{144, 240, 0, false}, MarginCase{143, 240, 0, true},
+                      MarginCase{240, -32, 0, false}, MarginCase{240, -33, 0, true},
+                      MarginCase{496, 240, 0, false}, MarginCase{497, 240, 0, true},
+                      MarginCase{240, 512, 0, false}, MarginCase{240, 513, 0, true},
+                      MarginCase{-16, 240, 16, false}, MarginCase{-17, 240, 16, true},
+                      MarginCase{-5000, 240, 1, false}, MarginCase{240, 5000, 2, false},
+                      MarginCase{-5000, 240, 18, false}, MarginCase{240, -5000, 19, false}));
 
 TEST_F(EnemiesTest, HyperLevelFiveMovesBullets144Percent) {
     HyperTimer = 100;

@@ -124,6 +124,107 @@ TEST_F(Lasers, DownwardBeamHitsAlongItsLength) {
     EXPECT_FALSE(BulletHitTest(9, 100, b));
 }
 
+// Straight beams: the ship is hit up to the far end (inclusive) on the beam's
+// side of the anchor, and not one pixel further or behind the anchor.
+struct AxisCase {
+    float heading;
+    float endX, endY;     // far end of a 140-pixel beam from (320, 100), 5 pixels to the side
+    float pastX, pastY;   // one pixel beyond it
+    float backX, backY;   // behind the anchor
+};
+class AxisBeams : public Lasers, public ::testing::WithParamInterface<AxisCase> {};
+
+TEST_P(AxisBeams, HitAlongTheBeamOnly) {
+    const AxisCase c = GetParam();
+    const int b = Laser(Owner(), c.heading);
+    BulletTable.laserLength[b] = 100;  // 140 pixels at vScale 1.4
+    auto hits = [&](float px, float py) {
+        PlayerX = px;
+        PlayerY = py;
+        return BulletHitTest(std::fabs(320 - px), std::fabs(100 - py), b);
+    };
+    EXPECT_TRUE(hits(c.endX, c.endY));
+    EXPECT_FALSE(hits(c.pastX, c.pastY));
+    EXPECT_FALSE(hits(c.backX, c.backY));
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, AxisBeams,
+                         ::testing::Values(AxisCase{0, 325, 240, 325, 241, 320, 60},      // down
+                                           AxisCase{90, 180, 95, 179, 95, 360, 100},     // left
+                                           AxisCase{180, 315, -40, 315, -41, 320, 140},  // up
+                                           AxisCase{270, 460, 105, 461, 105, 280, 100})); // right
+
+// Anchor and heading after one update, by moveType, owner type and alpha;
+// the owner sits at (300, 200) with heading 180, the beam starts at (320, 100)
+// with heading 0. NaN: heading not checked.
+struct AnchorCase {
+    int moveType, ownerType, alpha, presetAge;
+    float x, y, heading;
+};
+class OwnerAnchors : public Lasers, public ::testing::WithParamInterface<AnchorCase> {};
+
+TEST_P(OwnerAnchors, FollowTheOwnerByItsType) {
+    const AnchorCase c = GetParam();
+    const int b = Laser(Owner(c.ownerType, 300, 200), 0, c.moveType, 0.4f, c.alpha);
+    BulletTable.age[b] = c.presetAge;
+    PlayerX = 100;
+    Step(b, 1);
+    EXPECT_FLOAT_EQ(BulletTable.x[b], c.x);
+    EXPECT_FLOAT_EQ(BulletTable.y[b], c.y);
+    if (!std::isnan(c.heading)) {
+        EXPECT_FLOAT_EQ(BulletTable.heading[b], c.heading);
+    }
+}
+
+constexpr float ANY = NAN;
+INSTANTIATE_TEST_SUITE_P(
+    Types, OwnerAnchors,
+    ::testing::Values(AnchorCase{1, 8, 255, 0, 300, 200, 0}, AnchorCase{1, 71, 255, 0, 300, 200, 0},
+                      AnchorCase{1, 20, 255, 0, 300, 264, 0}, AnchorCase{1, 33, 255, 0, 320, 216, ANY},
+                      AnchorCase{1, 35, 254, 0, 268, 188, ANY}, AnchorCase{1, 35, 255, 0, 332, 188, ANY},
+                      AnchorCase{1, 57, 255, 0, 300, 200, 180}, AnchorCase{1, 84, 254, 0, 360, 242, 0},
+                      AnchorCase{1, 84, 255, 0, 240, 242, 0}, AnchorCase{1, 87, 252, 0, 208, 242, 0},
+                      AnchorCase{1, 87, 251, 0, 392, 242, 0}, AnchorCase{1, 84, 253, 0, 300, 256, 0},
+                      AnchorCase{1, 84, 200, 0, 320, 242, 0}, AnchorCase{1, 90, 254, 99, 340, 184, 10},
+                      AnchorCase{1, 18, 255, 0, 320, 100, 0},  // a moveType-2 owner rule only
+                      AnchorCase{2, 9, 255, 0, 300, 136, 419.5f}, AnchorCase{2, 79, 255, 239, 300, 136, 300},
+                      AnchorCase{2, 18, 255, 0, 300, 200, 0}, AnchorCase{2, 41, 255, 0, 300, 200, 0},
+                      AnchorCase{2, 34, 255, 8, 300, 168, 4}, AnchorCase{2, 91, 255, 8, 300, 200, 4},
+                      AnchorCase{2, 3, 255, 0, 320, 100, 0}));  // a moveType-1 owner rule only
+
+// The glow sits at the far end of the beam with its own hot spot and a third of
+// the length scale, on its own layer; the strip then returns to the beam's layer.
+struct GlowCase {
+    int moveType;
+    float glowZ, beamZ;
+};
+class FarEndGlow : public Lasers, public ::testing::WithParamInterface<GlowCase> {};
+
+TEST_P(FarEndGlow, DrawnAtTheBeamEnd) {
+    const GlowCase c = GetParam();
+    const int b = Laser(Owner(), 0, c.moveType, 0.5f);
+    BulletTable.laserLength[b] = 100;
+    PlayerX = 100;
+    Step(b, 2);  // 104 source pixels
+    const auto& quads = headless::FrameQuads();
+    ASSERT_GE(quads.size(), 2u);
+    const hgeQuad& strip = quads[quads.size() - 2];
+    const hgeQuad& glow = quads.back();
+    const double reach = 104 * 1.4f;
+    const float endX = (float)(320 + std::cos(90 / 57.3) * reach);
+    const float endY = (float)(100 + std::sin(90 / 57.3) * reach);
+    EXPECT_NEAR(glow.v[0].x, endX - 53 * 0.5f, 1e-3);
+    EXPECT_NEAR(glow.v[0].y, endY - 44 * 1.4f / 3, 1e-3);
+    EXPECT_NEAR(glow.v[2].y, endY + 44 * 1.4f / 3, 1e-3);
+    EXPECT_FLOAT_EQ(glow.v[0].z, c.glowZ);
+    EXPECT_FLOAT_EQ(strip.v[0].z, c.beamZ);
+    EXPECT_FLOAT_EQ(strip.v[0].x, 320 - 20 * 0.5f);  // hot spot (20, 0) again
+    EXPECT_FLOAT_EQ(strip.v[0].y, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(MoveTypes, FarEndGlow,
+                         ::testing::Values(GlowCase{1, 0.5f, 0.8f}, GlowCase{2, 0.3f, 0.5f}));
+
 TEST_F(Lasers, ShipLaserOverpowersOnlyThinBeams) {
     ShotHold = 50;
     const int thin = Laser(Owner(), 0, 1, 0.45f);

@@ -121,6 +121,19 @@ TEST_F(ScoringTest, ManualBombEndsHyperWithoutRefund) {
     EXPECT_EQ(Bombs, 1);
 }
 
+TEST_F(ScoringTest, BombWithAFullShotTableDoesNotLockLaterBombs) {
+    for (int i = 0; i < SHOT_SLOTS; ++i) ShotTable.free[i] = 0;
+    Bombs = 2;
+    Hold(KEY_BOMB);
+    ManualBombKey();
+    EXPECT_EQ(Bombs, 1);
+    EXPECT_EQ(BombActive, 0);
+    ClearShotTable();
+    ManualBombKey();
+    EXPECT_EQ(Bombs, 0);
+    EXPECT_EQ(BombActive, 1);
+}
+
 TEST_F(ScoringTest, HyperSoundOnEachNewThousandButNotAtTheCap) {
     const struct {
         int before;
@@ -186,6 +199,23 @@ TEST_F(ScoringTest, LaserComboStepDuringABossShowsFromOne) {
     ShotHold = 61;
     LaserScoring(30);
     EXPECT_EQ(ComboCount, 1);
+}
+
+TEST_F(ScoringTest, LaserComboStepGaugeCalls) {
+    const struct {
+        uint8_t boss, easy;
+        int ship, stage, calls;
+    } cases[] = {{0, 0, 1, 1, 2}, {1, 0, 1, 1, 5}, {0, 1, 1, 1, 4}, {0, 0, 3, 1, 4}, {0, 0, 2, 7, 6}, {1, 1, 3, 7, 13}};
+    for (const auto& c : cases) {
+        BossActive = c.boss;
+        EasyFlag = c.easy;
+        ShipType = c.ship;
+        StageNumber = c.stage;
+        HyperGauge = 0;
+        ShotHold = 60;
+        LaserScoring(60);
+        EXPECT_EQ(HyperGauge, 2 * c.calls) << int(c.boss) << int(c.easy) << c.ship << c.stage;
+    }
 }
 
 TEST_F(ScoringTest, DrainClearsTheShownComboAtMinusSixty) {

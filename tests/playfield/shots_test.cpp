@@ -84,6 +84,39 @@ TEST_F(ShotsTest, HoldingShotStartsTheLaserOnTheFifteenthFrame) {
     EXPECT_EQ(LaserCharge, 0);
 }
 
+TEST_F(ShotsTest, LaserSegmentFormByShipAndHyperStock) {
+    const struct {
+        int ship, hyper, stock;
+        float srcW, hscale, damage;
+    } cases[] = {
+        {1, 0, 0, 40, 1.2f, static_cast<float>(1.05)},
+        {2, 0, 0, 40, 1.5f, static_cast<float>(1.2)},
+        {3, 0, 0, 40, 1.2f, static_cast<float>(0.9)},
+        {1, 500, 2, 75, 0.9f, static_cast<float>(0.2 * 2 + 1.05)},
+        {1, 500, 7, 75, 0.9f, static_cast<float>(0.2 * 7 + 1.05)},
+        {2, 500, 3, 75, 1.2f, static_cast<float>(0.2 * 3 + 1.2)},
+        {3, 500, 1, 75, 0.9f, static_cast<float>(0.4 * 1 + 1.05)},
+        {3, 500, 2, 75, 0.9f, static_cast<float>(0.4 * 2 + 1.05)},
+    };
+    Hold(KEY_SHOT);
+    for (const auto& c : cases) {
+        ClearShotTable();
+        ShipType = c.ship;
+        HyperTimer = c.hyper;
+        HyperStock = c.stock;
+        ShotHold = 60;
+        LaserCharge = 70;
+        ShotTimer = 5;
+        ShotKeyAndLaser();
+        ASSERT_EQ(ShotsInUse(), 1);
+        float x, y, w, h;
+        ShotTable.sprite[0]->GetTextureRect(&x, &y, &w, &h);
+        EXPECT_EQ(w, c.srcW) << c.ship << " " << c.stock;
+        EXPECT_EQ(ShotTable.hscale[0], c.hscale) << c.ship << " " << c.stock;
+        EXPECT_EQ(ShotTable.damage[0], c.damage) << c.ship << " " << c.stock;
+    }
+}
+
 // Fires one laser segment at full length and updates it, on a frame with
 // neither a combo step nor a close hit.
 void FireLaser() {
@@ -158,6 +191,100 @@ TEST_F(ShotsTest, BurstShotHitsEveryEnemyItOverlaps) {
     EXPECT_EQ(ShotTable.free[0], 1);
 }
 
+TEST_F(ShotsTest, BurstShotAgainstImmuneIntangibleAndUnbornEnemies) {
+    const struct {
+        float maxHp;
+        uint8_t intangible;
+        int age;
+        bool absorbed;
+        float hpAfter;
+    } cases[] = {{10, 0, 0, true, 9.5f}, {50000, 0, 0, false, 50000}, {10, 1, 0, true, 10}, {10, 0, -3, true, 10}};
+    for (const auto& c : cases) {
+        ClearEnemyTable();
+        ClearShotTable();
+        Score = 0;
+        const int e = Enemy(300, 200, c.maxHp);
+        EnemyTable.intangible[e] = c.intangible;
+        EnemyTable.age[e] = c.age;
+        SpawnShot(19, 31, 149, 6, 35, 300, 212, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+        UpdateShot(0);
+        EXPECT_EQ(ShotTable.free[0], c.absorbed ? 1 : 0) << c.maxHp << int(c.intangible) << c.age;
+        EXPECT_EQ(Score, c.absorbed ? 10 : 0);
+        EXPECT_EQ(EnemyTable.hp[e], c.hpAfter);
+    }
+}
+
+TEST_F(ShotsTest, CloseLaserHitOnEvenFramesDoublesDamageAndFeedsTheGauge) {
+    PlayerX = 320;
+    PlayerY = 400;
+    const struct {
+        int hold;
+        float hpAfter;
+        int gauge;
+    } cases[] = {{62, 10 - 1.05f - 1.05f, 2}, {61, 10 - 1.05f, 0}};
+    for (const auto& c : cases) {
+        ClearEnemyTable();
+        HyperGauge = 0;
+        const int e = Enemy(320, 350, 10);  // bottom 16 px below, within 64 of the ship
+        ShotHold = c.hold;
+        LaserCharge = 100;
+        SpawnShot(12, 0, 0, 40, 0, PlayerX, 0, 1.2f, 1.3f, 0, 0.85f, 0, SHOT_LASER, 255, 1.05f);
+        UpdateShot(0);
+        EXPECT_EQ(EnemyTable.hp[e], c.hpAfter) << c.hold;
+        EXPECT_EQ(HyperGauge, c.gauge) << c.hold;
+    }
+}
+
+TEST_F(ShotsTest, LaserComboPeriodByBossAndHyper) {
+    PlayerX = 320;
+    PlayerY = 400;
+    const struct {
+        uint8_t boss;
+        int hyper, stock, hold;
+        bool step;
+    } cases[] = {{0, 0, 0, 120, true}, {0, 0, 0, 90, false}, {1, 0, 0, 90, true},
+                 {0, 500, 3, 56, true}, {0, 500, 3, 60, false}, {1, 500, 3, 65, true}};
+    for (const auto& c : cases) {
+        ClearEnemyTable();
+        ClearShotTable();
+        ComboCount = 0;
+        BossActive = c.boss;
+        HyperTimer = c.hyper;
+        HyperStock = c.stock;
+        Enemy(320, 200, 10);  // far from the ship: no close hit
+        ShotHold = c.hold;
+        LaserCharge = 100;
+        SpawnShot(12, 0, 0, 40, 0, PlayerX, 0, 1.2f, 1.3f, 0, 0.85f, 0, SHOT_LASER, 255, 1.05f);
+        UpdateShot(0);
+        EXPECT_EQ(ComboCount, c.step ? 1 : 0) << int(c.boss) << " " << c.stock << " " << c.hold;
+    }
+}
+
+TEST_F(ShotsTest, BombBlastLivesItsSpanDamagingTangibleEnemies) {
+    const struct {
+        int kind, life;
+    } cases[] = {{SHOT_BOMB, 150}, {SHOT_AUTOBOMB, 40}};
+    for (const auto& c : cases) {
+        ClearEnemyTable();
+        ClearShotTable();
+        const int hit = Enemy(300, 200, 1000);
+        const int ghost = Enemy(200, 200, 1000);
+        EnemyTable.intangible[ghost] = 1;
+        BombActive = 1;
+        SpawnShot(11, 0, 0, 100, 100, PlayerX, PlayerY, 2, 2, 0, 0.86f, 0, c.kind, 255, 0.3f);
+        for (int u = 1; u < c.life; ++u) UpdateShot(0);
+        EXPECT_EQ(BombActive, 1) << c.kind;
+        EXPECT_EQ(ShotTable.free[0], 0);
+        UpdateShot(0);
+        EXPECT_EQ(BombActive, 0) << c.kind;
+        EXPECT_EQ(ShotTable.free[0], 1);
+        float hp = 1000;
+        for (int u = 0; u < c.life; ++u) hp -= 0.3f;
+        EXPECT_EQ(EnemyTable.hp[hit], hp);
+        EXPECT_EQ(EnemyTable.hp[ghost], 1000);
+    }
+}
+
 TEST_F(ShotsTest, HyperShotErasesWornBulletsIntoAttractedItems) {
     HyperStock = 0;
     ShipType = 1;
@@ -172,6 +299,71 @@ TEST_F(ShotsTest, HyperShotErasesWornBulletsIntoAttractedItems) {
     EXPECT_EQ(BulletTable.free[b], 1);
     ASSERT_EQ(ItemsInUse(), 1);
     EXPECT_EQ(ItemTable.attracted[0], 1);
+}
+
+// The wear is subtracted in double precision, so 6 - 5 x 1.2 stays just above
+// zero in the float and takes a sixth hit.
+TEST_F(ShotsTest, HyperShotWearByShipAndStock) {
+    const struct {
+        int ship, stock;
+        float resist;
+        int hitsToErase;
+    } cases[] = {{1, 0, 1, 1}, {1, 0, 2, 2}, {2, 4, 5, 3}, {3, 0, 6, 6}, {3, 3, 12, 6}, {3, 9, 24, 6}};
+    for (const auto& c : cases) {
+        ClearBulletTable();
+        ClearShotTable();
+        ShipType = c.ship;
+        HyperStock = c.stock;
+        HyperLevel = 0;
+        const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
+        BulletTable.eraseResist[b] = c.resist;
+        int hits = 0;
+        while (!BulletTable.free[b] && hits < 50) {
+            SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+            UpdateShot(0);
+            ShotTable.free[0] = 1;
+            ++hits;
+        }
+        EXPECT_EQ(hits, c.hitsToErase) << c.ship << " " << c.stock << " " << c.resist;
+    }
+}
+
+TEST_F(ShotsTest, ErasedBulletMaySummonTheBonusEnemyYDrawnFirst) {
+    HyperLevel = 5;
+    ShipType = 1;
+    HyperStock = 0;
+    // a seed whose first draw passes the 24-in-500 chance
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        SeedRand(seed);
+        if (Rand() % 500 <= 23) break;
+    }
+    SeedRand(seed);
+    Rand();
+    const int wantY = 68 + Rand() % 64;
+    const int wantX = 200 + Rand() % 240;
+    SeedRand(seed);
+    const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
+    BulletTable.eraseResist[b] = 1;
+    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    UpdateShot(0);
+    int bonus = -1;
+    for (int e = 0; e < ENEMY_SLOTS; ++e)
+        if (!EnemyTable.free[e] && EnemyTable.type[e] == 21) bonus = e;
+    ASSERT_GE(bonus, 0);
+    EXPECT_EQ(EnemyTable.x[bonus], wantX);
+    EXPECT_EQ(EnemyTable.y[bonus], wantY);
+    EXPECT_EQ(EnemyTable.maxHp[bonus], 110);
+
+    // at level 1 the chance is nil: the threshold is -1
+    ClearEnemyTable();
+    HyperLevel = 1;
+    SeedRand(seed);
+    const int b2 = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
+    BulletTable.eraseResist[b2] = 1;
+    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    UpdateShot(0);
+    for (int e = 0; e < ENEMY_SLOTS; ++e) EXPECT_TRUE(EnemyTable.free[e] || EnemyTable.type[e] != 21);
 }
 
 TEST_F(ShotsTest, FullTablesRefuseSpawns) {
