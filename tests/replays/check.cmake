@@ -1,0 +1,17 @@
+# Runs a tool in an empty working folder (no pack, so the run does not depend
+# on the generated pictures) and compares the StateHash it prints.
+file(REMOVE_RECURSE "${WORKDIR}")
+file(MAKE_DIRECTORY "${WORKDIR}")
+set(args --workdir "${WORKDIR}" --frames ${FRAMES} --seed ${SEED} --state)
+if(NOT INPUT STREQUAL "-")
+  list(APPEND args --input "${INPUT}")
+endif()
+execute_process(COMMAND "${TOOL}" ${args} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${TOOL} failed (${rc}):\n${err}")
+endif()
+string(REGEX MATCH "StateHash=([0-9a-f]+)" found "${out}")
+if(NOT CMAKE_MATCH_1 STREQUAL EXPECTED)
+  message(FATAL_ERROR "StateHash ${CMAKE_MATCH_1}, expected ${EXPECTED}. Final state:\n${out}")
+endif()
+file(REMOVE_RECURSE "${WORKDIR}")
