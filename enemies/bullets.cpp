@@ -124,7 +124,7 @@ int SpawnBullet(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
     if (s == BULLET_SLOTS) return -1;
     if (!B.sprite[s]) B.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
     hgeSprite* sp = B.sprite[s];
-    sp->SetTexture(texture >= 0 && texture < TEXTURE_TABLE_SIZE ? TextureTable[texture] : 0);
+    sp->SetTexture(TableTexture(texture));
     sp->SetTextureRect(srcX, srcY, srcW, srcH);
     B.srcX[s] = srcX;
     B.srcY[s] = srcY;

@@ -117,7 +117,7 @@ int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, floa
     if (s == ENEMY_SPAWN_SLOTS) return -1;
     if (!T.sprite[s]) T.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
     hgeSprite* sp = T.sprite[s];
-    sp->SetTexture(texture >= 0 && texture < TEXTURE_TABLE_SIZE ? TextureTable[texture] : 0);
+    sp->SetTexture(TableTexture(texture));
     sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
     sp->SetTextureRect(srcX, srcY, srcW, srcH);
     sp->SetZ(depth);

@@ -286,7 +286,7 @@ int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
     if (s == EFFECT_SLOTS) return -1;
     if (!E.sprite[s]) E.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
     hgeSprite* sp = E.sprite[s];
-    sp->SetTexture(texture >= 0 && texture < TEXTURE_TABLE_SIZE ? TextureTable[texture] : 0);
+    sp->SetTexture(TableTexture(texture));
     sp->SetTextureRect(srcX, srcY, srcW, srcH);
     sp->SetZ(depth);
     sp->SetHotSpot(srcW / 2.0f, srcH / 2.0f);

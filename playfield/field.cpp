@@ -161,7 +161,7 @@ void DrawStage5Overlay() {
     const float s = BackdropScroll;
     const float srcX = BackdropOffsetX;
     auto piece = [&](int texture, float srcY, float y) {
-        sp->SetTexture(TextureTable[texture]);
+        sp->SetTexture(TableTexture(texture));
         sp->SetTextureRect(srcX, srcY, 224, 370);
         sp->RenderEx(320, y, 0, 1.3f);
     };

@@ -61,7 +61,7 @@ void SpawnItem(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     if (slot == ITEM_SLOTS) return;
     hgeSprite* spr = ItemTable.sprite[slot];
     if (spr) {
-        spr->SetTexture(TextureTable[texture]);
+        spr->SetTexture(TableTexture(texture));
         spr->SetTextureRect(srcX, srcY, srcW, srcH);
         spr->SetZ(ITEM_DEPTH);
         spr->SetHotSpot(srcW / 2, srcH / 2);

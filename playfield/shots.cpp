@@ -334,7 +334,7 @@ bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     if (slot == SHOT_SLOTS) return false;
     hgeSprite* spr = ShotTable.sprite[slot];
     if (spr) {
-        spr->SetTexture(TextureTable[texture]);
+        spr->SetTexture(TableTexture(texture));
         spr->SetTextureRect(srcX, srcY, srcW, srcH);
         spr->SetHotSpot(srcW / 2, srcH / 2);
         spr->SetZ(depth);

@@ -8,6 +8,10 @@
 
 constexpr int TEXTURE_TABLE_SIZE = 52;
 extern HTEXTURE TextureTable[TEXTURE_TABLE_SIZE];
+// The texture at a table index; 0 (untextured) for an index outside the table.
+inline HTEXTURE TableTexture(int index) {
+    return index >= 0 && index < TEXTURE_TABLE_SIZE ? TextureTable[index] : 0;
+}
 extern HTEXTURE LogoTexture, TitleTexture, TitleMenuTexture, SelectTexture, OptionsTexture, MenuTexture,
     SnapshotTexture;
 

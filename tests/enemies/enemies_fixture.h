@@ -11,6 +11,7 @@
 #include "enemies/enemy.h"
 #include "enemies/lasers.h"
 #include "engine/backend.h"
+#include "support/headless_engine.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
@@ -37,10 +38,7 @@ inline Rect RectOf(const hgeSprite* sp) { return {sp->tx, sp->ty, sp->width, sp-
 class EnemiesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine_SelectBackend(Backend::Headless);
-        EngineInterface = hgeCreate(HGE_VERSION);
-        ASSERT_NE(EngineInterface, nullptr);
-        ASSERT_TRUE(EngineInterface->System_Initiate());
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());
         BuildAngleTables();
         CreateEnemySprites();
         CreateBulletSprites();

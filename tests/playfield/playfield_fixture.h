@@ -10,6 +10,7 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
+#include "support/headless_engine.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
@@ -35,10 +36,7 @@ constexpr int KEY_SHOT = 'Z', KEY_RAPID = 'X', KEY_BOMB = 'C', KEY_HYPER = 'V';
 class PlayfieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine_SelectBackend(Backend::Headless);
-        EngineInterface = hgeCreate(HGE_VERSION);
-        ASSERT_NE(EngineInterface, nullptr);
-        ASSERT_TRUE(EngineInterface->System_Initiate());
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());
         ResetPlayfieldState();
         ResetEnemyState();
         ResetBulletState();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend.h"
+#include "support/headless_engine.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -12,10 +13,7 @@ namespace {
 class Latches : public ::testing::Test {
 protected:
     void SetUp() override {
-        Engine_SelectBackend(Backend::Headless);
-        EngineInterface = hgeCreate(HGE_VERSION);
-        ASSERT_NE(EngineInterface, nullptr);
-        ASSERT_TRUE(EngineInterface->System_Initiate());
+        ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());
         Engine_ReleaseAllKeys();
         Engine_SetFocus(true);
         const int keys[8] = {38, 40, 37, 39, 90, 67, 88, 16};
