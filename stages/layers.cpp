@@ -9,12 +9,6 @@ BackgroundLayer BackgroundLayers[LAYER_SLOTS] = {};
 uint8_t LayerFree[LAYER_SLOTS] = {};
 int LayerCount = 0;
 CameraPoseValue CameraPose = {};
-float CameraFocal = 0.0f;
-float ProjectionScale = 0.0f;
-
-CameraPoseValue MakeCameraPose(float x, float y, float z, float yaw, float pitch, float roll) {
-    return CameraPoseValue{x, y, z, yaw, pitch, roll};
-}
 
 void CreateLayerSprites() {
     for (int i = 0; i < LAYER_SLOTS; ++i) {
@@ -42,22 +36,15 @@ void ResetLayerState() {
     for (uint8_t& f : LayerFree) f = 0;
     LayerCount = 0;
     CameraPose = {};
-    CameraFocal = 0.0f;
-    ProjectionScale = 0.0f;
 }
 
 void HashLayerState(StateHasher& h) {
     h.Add(LayerCount);
     h.Add(CameraPose);
-    h.Add(CameraFocal);
-    h.Add(ProjectionScale);
     h.Bytes(LayerFree, sizeof LayerFree);
     for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) {
         const BackgroundLayer& l = BackgroundLayers[i];
         h.AddSprite(l.sprite);
-        const float f[] = {l.x, l.y, l.z, l.distance, l.angleA, l.angleB, l.alpha};
-        const int n[] = {l.srcX, l.srcY, l.srcW, l.srcH, l.age, l.kind};
-        h.Add(f);
-        h.Add(n);
+        h.Add(l.age);
     }
 }

@@ -8,15 +8,10 @@ struct StateHasher;
 
 constexpr int LAYER_SLOTS = 400;
 
+// The layer fields beyond its sprite and age come with the stage backgrounds.
 struct BackgroundLayer {
     hgeSprite* sprite;  // belongs to the table position, re-ordered with the record
-    float x, y, z;
-    float distance;
-    float angleA, angleB;
-    float alpha;
-    int srcX, srcY, srcW, srcH;
     int age;
-    int kind;
 };
 
 struct CameraPoseValue {
@@ -28,10 +23,7 @@ extern BackgroundLayer BackgroundLayers[LAYER_SLOTS];
 extern uint8_t LayerFree[LAYER_SLOTS];  // 1 = free
 extern int LayerCount;
 extern CameraPoseValue CameraPose;
-extern float CameraFocal;
-extern float ProjectionScale;
 
-CameraPoseValue MakeCameraPose(float x, float y, float z, float yaw, float pitch, float roll);
 // The 400 layer sprites, depth 0.899 + 0.0001 x position; once, at logo frame 200.
 void CreateLayerSprites();
 void ClearLayerTable();
