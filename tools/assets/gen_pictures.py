@@ -57,101 +57,71 @@ def expand(entry, palettes):
         yield i, name, rect, art
 
 
+def paint_craft(a, w, h):
+    frame, bank = a.get("frame", 0), a.get("bank", 0)
+    if "bankframe" in a:
+        i = a["bankframe"]
+        if i < 4:
+            frame = i
+        elif i < 8:
+            bank = (i - 4 + 1) * 0.8
+        else:
+            frame, bank = i - 8, 4
+    return sprites.craft(w, h, a["style"], a["color"], a.get("face", "down"), frame, bank)
+
+
+# Art kind -> painter of one cell (art entry, width, height, cell key).
+PAINTERS = {
+    "bullet": lambda a, w, h, key: sprites.bullet(w, h, a["shape"], a["color"], a["r"]),
+    "item": lambda a, w, h, key: sprites.item(w, h),
+    "spark": lambda a, w, h, key: sprites.spark(w, h, a["color"]),
+    "bombicon": lambda a, w, h, key: sprites.bomb_icon(w, h),
+    "flame": lambda a, w, h, key: sprites.flame(w, h, a["color"], a["r"], a.get("frame", 0)),
+    "glow": lambda a, w, h, key: sprites.glow(w, h, a.get("color", "#ffffff")),
+    "glowring": lambda a, w, h, key: sprites.glowring(w, h, a["color"]),
+    "beam": lambda a, w, h, key: sprites.beam(w, h, a["color"]),
+    "laser": lambda a, w, h, key: sprites.laser(w, h, a["color"], sprites.seed_of(key)),
+    "blast": lambda a, w, h, key: sprites.blast(w, h, a["frame"]),
+    "explosion": lambda a, w, h, key: sprites.explosion(w, h, a["frame"]),
+    "cross": lambda a, w, h, key: sprites.cross(w, h, a["color"]),
+    "pillar": lambda a, w, h, key: sprites.pillar(w, h, a["color"]),
+    "ship": lambda a, w, h, key: sprites.ship(w, h, a["color"], a.get("bank", 0), a.get("frame", 0)),
+    "option": lambda a, w, h, key: sprites.option(w, h),
+    "shot": lambda a, w, h, key: sprites.shot(w, h, a["color"]),
+    "hypershot": lambda a, w, h, key: sprites.hypershot(w, h),
+    "tank": lambda a, w, h, key: sprites.tank(w, h, a["color"], a["facing"]),
+    "digit": lambda a, w, h, key: hud.digit(w, h, a["text"]),
+    "smallglyph": lambda a, w, h, key: hud.smallglyph(w, h, a["text"]),
+    "bigglyph": lambda a, w, h, key: hud.bigglyph(w, h, a["text"]),
+    "label": lambda a, w, h, key: hud.label(w, h, a["text"], a.get("size", 16), a.get("color", "#ffffff")),
+    "solid": lambda a, w, h, key: hud.solid(w, h, a["color"]),
+    "shadow": lambda a, w, h, key: hud.shadow(w, h),
+    "hitbox": lambda a, w, h, key: hud.hitbox(w, h),
+    "vbar": lambda a, w, h, key: hud.vbar(w, h),
+    "hbar": lambda a, w, h, key: hud.hbar(w, h, a["color"]),
+    "hbarback": lambda a, w, h, key: hud.hbarback(w, h),
+    "barframe": lambda a, w, h, key: hud.barframe(w, h),
+    "hudpanel": lambda a, w, h, key: hud.hudpanel(w, h),
+    "warning": lambda a, w, h, key: hud.warning(w, h),
+    "clearpanel": lambda a, w, h, key: hud.clearpanel(w, h),
+    "menupanel": lambda a, w, h, key: hud.menupanel(w, h, a["title"], a["sub"], a["color"], a.get("ship"),
+                                                    a.get("tab", "right"), a.get("pips", 0)),
+    "pauseentry": lambda a, w, h, key: hud.pauseentry(w, h, a["text"], a.get("edge")),
+    "menulabel": lambda a, w, h, key: hud.menulabel(w, h, a["text"], a["x0"]),
+    "optlabel": lambda a, w, h, key: hud.optlabel(w, h, a["text"], a["x0"], a["x1"]),
+    "keylabel": lambda a, w, h, key: hud.keylabel(w, h, a["text"], a["x0"], a["x1"]),
+    "talk": lambda a, w, h, key: hud.talk(w, h, a["text"]),
+    "credits": lambda a, w, h, key: hud.credits(w, h, a["lines"]),
+    "logoart": lambda a, w, h, key: hud.logoart(w, h),
+    "craft": lambda a, w, h, key: paint_craft(a, w, h),
+}
+
+
 def paint_art(art, w, h, key):
-    k = art["kind"]
-    if k == "bullet":
-        return sprites.bullet(w, h, art["shape"], art["color"], art["r"])
-    if k == "item":
-        return sprites.item(w, h)
-    if k == "spark":
-        return sprites.spark(w, h, art["color"])
-    if k == "bombicon":
-        return sprites.bomb_icon(w, h)
-    if k == "flame":
-        return sprites.flame(w, h, art["color"], art["r"], art.get("frame", 0))
-    if k == "glow":
-        return sprites.glow(w, h, art.get("color", "#ffffff"))
-    if k == "glowring":
-        return sprites.glowring(w, h, art["color"])
-    if k == "beam":
-        return sprites.beam(w, h, art["color"])
-    if k == "laser":
-        return sprites.laser(w, h, art["color"], sprites.seed_of(key))
-    if k == "blast":
-        return sprites.blast(w, h, art["frame"])
-    if k == "explosion":
-        return sprites.explosion(w, h, art["frame"])
-    if k == "cross":
-        return sprites.cross(w, h, art["color"])
-    if k == "pillar":
-        return sprites.pillar(w, h, art["color"])
-    if k == "ship":
-        return sprites.ship(w, h, art["color"], art.get("bank", 0), art.get("frame", 0))
-    if k == "option":
-        return sprites.option(w, h)
-    if k == "shot":
-        return sprites.shot(w, h, art["color"])
-    if k == "hypershot":
-        return sprites.hypershot(w, h)
-    if k == "tank":
-        return sprites.tank(w, h, art["color"], art["facing"])
-    if k == "craft":
-        frame, bank = art.get("frame", 0), art.get("bank", 0)
-        if "bankframe" in art:
-            i = art["bankframe"]
-            if i < 4:
-                frame = i
-            elif i < 8:
-                bank = (i - 4 + 1) * 0.8
-            else:
-                frame, bank = i - 8, 4
-        return sprites.craft(w, h, art["style"], art["color"], art.get("face", "down"), frame, bank)
-    if k == "digit":
-        return hud.digit(w, h, art["text"])
-    if k == "smallglyph":
-        return hud.smallglyph(w, h, art["text"])
-    if k == "bigglyph":
-        return hud.bigglyph(w, h, art["text"])
-    if k == "label":
-        return hud.label(w, h, art["text"], art.get("size", 16), art.get("color", "#ffffff"))
-    if k == "solid":
-        return hud.solid(w, h, art["color"])
-    if k == "shadow":
-        return hud.shadow(w, h)
-    if k == "hitbox":
-        return hud.hitbox(w, h)
-    if k == "vbar":
-        return hud.vbar(w, h)
-    if k == "hbar":
-        return hud.hbar(w, h, art["color"])
-    if k == "hbarback":
-        return hud.hbarback(w, h)
-    if k == "barframe":
-        return hud.barframe(w, h)
-    if k == "hudpanel":
-        return hud.hudpanel(w, h)
-    if k == "warning":
-        return hud.warning(w, h)
-    if k == "clearpanel":
-        return hud.clearpanel(w, h)
-    if k == "menupanel":
-        return hud.menupanel(w, h, art["title"], art["sub"], art["color"], art.get("ship"), art.get("tab", "right"),
-                             art.get("pips", 0))
-    if k == "pauseentry":
-        return hud.pauseentry(w, h, art["text"], art.get("edge"))
-    if k == "menulabel":
-        return hud.menulabel(w, h, art["text"], art["x0"])
-    if k == "optlabel":
-        return hud.optlabel(w, h, art["text"], art["x0"], art["x1"])
-    if k == "keylabel":
-        return hud.keylabel(w, h, art["text"], art["x0"], art["x1"])
-    if k == "talk":
-        return hud.talk(w, h, art["text"])
-    if k == "credits":
-        return hud.credits(w, h, art["lines"])
-    if k == "logoart":
-        return hud.logoart(w, h)
-    raise ValueError("unknown art kind " + k)
+    painter = PAINTERS.get(art["kind"])
+    if painter is None:
+        raise ValueError("unknown art kind " + art["kind"])
+    return painter(art, w, h, key)
 
 
 def paint_background(pic):
