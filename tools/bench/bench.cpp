@@ -1,8 +1,11 @@
-// kestrelune-bench: the play-field frame with every object table full,
-// headless, timed per simulated frame and counted in quads and batch breaks.
+// kestrelune-bench: the play-field frame with every object table full, timed
+// per simulated frame and counted in quads and batch breaks. Headless by
+// default; `--backend sdl` draws through the real renderer (needs a display,
+// e.g. xvfb-run) and also times the frame's drawing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "gfx/sprite.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
+#include "engine/gl_renderer.h"
 #include "engine/platform.h"
 #include "playfield/angles.h"
 #include "playfield/effects.h"
@@ -136,8 +140,14 @@ struct FrameCounts {
     size_t stateChanges = 0;
 };
 
-// The batcher flushes whenever the texture or blend changes between quads.
-FrameCounts CountFrame() {
+// What the renderer's batcher did for the last frame.
+FrameCounts CountDrawnFrame() {
+    const GlFrameStats stats = GlRenderer_LastFrameStats();
+    return FrameCounts{size_t(stats.quads), size_t(stats.drawCalls), size_t(stats.stateChanges)};
+}
+
+// Headless: the batcher would flush whenever the texture or blend changes.
+FrameCounts CountRecordedFrame() {
     FrameCounts c;
     const std::vector<hgeQuad>& quads = headless::FrameQuads();
     c.quads = quads.size();
@@ -154,13 +164,31 @@ FrameCounts CountFrame() {
     return c;
 }
 
+double Median(std::vector<double>& values) {
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
-int main() {
-    Engine_SelectBackend(Backend::Headless);
+int main(int argc, char** argv) {
+    bool drawn = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
+            drawn = std::strcmp(argv[++i], "sdl") == 0;
+        } else {
+            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl]\n");
+            return 2;
+        }
+    }
+    Engine_SelectBackend(drawn ? Backend::Sdl : Backend::Headless);
     EngineInterface = hgeCreate(HGE_VERSION);
+    if (EngineInterface) {
+        EngineInterface->System_SetState(HGE_TITLE, "kestrelune-bench");
+        EngineInterface->System_SetState(HGE_USESOUND, false);
+    }
     if (!EngineInterface || !EngineInterface->System_Initiate()) {
-        std::fprintf(stderr, "no headless engine\n");
+        std::fprintf(stderr, "kestrelune-bench: the engine could not start\n");
         return 1;
     }
     LoadStandInTextures();
@@ -189,8 +217,9 @@ int main() {
     FrameCounter = 1000;
     SeedRand(1);
 
-    std::vector<double> micros;
+    std::vector<double> micros, renderMicros;
     micros.reserve(MEASURED_FRAMES);
+    renderMicros.reserve(MEASURED_FRAMES);
     FrameCounts total;
     for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
         FillAll();
@@ -199,10 +228,12 @@ int main() {
         PlayFieldFrame();
         const auto t1 = std::chrono::steady_clock::now();
         EngineInterface->Gfx_EndScene();
+        const auto t2 = std::chrono::steady_clock::now();
         ++FrameCounter;
         if (f < WARMUP_FRAMES) continue;
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-        const FrameCounts c = CountFrame();
+        renderMicros.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        const FrameCounts c = drawn ? CountDrawnFrame() : CountRecordedFrame();
         total.quads += c.quads;
         total.drawCalls += c.drawCalls;
         total.stateChanges += c.stateChanges;
@@ -212,10 +243,10 @@ int main() {
     std::printf("live_enemies=%d live_bullets=%d live_effects=%d live_items=%d live_shots=%d\n",
                 Live(EnemyTable.free), Live(BulletTable.free), Live(EffectTable.free), Live(ItemTable.free),
                 Live(ShotTable.free));
-    std::nth_element(micros.begin(), micros.begin() + micros.size() / 2, micros.end());
-    const double median = micros[micros.size() / 2];
     std::printf("frames=%d\n", MEASURED_FRAMES);
-    std::printf("sim_us_per_frame=%.1f\n", median);
+    // With the SDL backend the simulated frame also queues its quads for drawing.
+    std::printf("sim_us_per_frame=%.1f\n", Median(micros));
+    if (drawn) std::printf("render_us_per_frame=%.1f\n", Median(renderMicros));
     std::printf("quads_per_frame=%.1f\n", double(total.quads) / MEASURED_FRAMES);
     std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / MEASURED_FRAMES);
     std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / MEASURED_FRAMES);
