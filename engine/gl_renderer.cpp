@@ -7,47 +7,67 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
 const GlRenderer* liveRenderer = nullptr;
 
-// Untextured quads take their vertex colours as they are; colour add puts
-// the vertex colour on top of the texel (alpha still multiplies).
-enum ShaderMode { MODE_MULTIPLY = 0, MODE_ADD = 1, MODE_UNTEXTURED = 2 };
+// Per-vertex blend flags. Every mode draws with one premultiplied blend
+// function; additive alpha writes alpha 0 so the destination stays whole.
+enum VertexFlags { FLAG_COLOR_ADD = 1, FLAG_ALPHA_ADD = 2 };
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in ivec2 aMode;
 uniform vec2 uScreen;
 out vec4 vColor;
 out vec2 vUv;
+flat out ivec2 vMode;
 void main() {
     vColor = aColor;
     vUv = aUv;
+    vMode = aMode;
     gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// Sampler arrays only take constant indices in GLSL 3.30, hence the chain
+// of cases, one per unit in use. Software rasterisers run every case for
+// every fragment, which is why a draw call gets only a few units.
+// Untextured quads take their vertex colours as they are; colour add puts
+// the vertex colour on top of the texel (alpha still multiplies) and
+// saturates before premultiplying, as the fixed-point target clamps.
+std::string FragmentShader(int units) {
+    std::string source = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-uniform sampler2D uTexture;
-uniform int uMode;
+flat in ivec2 vMode;
+uniform sampler2D uTextures[)" + std::to_string(units) + R"(];
 out vec4 oColor;
-void main() {
-    if (uMode == 2) {
-        oColor = vColor;
-        return;
+vec4 Texel(int unit) {
+)";
+    for (int u = 0; u + 1 < units; ++u) {
+        const std::string n = std::to_string(u);
+        source += "    if (unit == " + n + ") return texture(uTextures[" + n + "], vUv);\n";
     }
-    vec4 texel = texture(uTexture, vUv);
-    if (uMode == 1)
-        oColor = vec4(texel.rgb + vColor.rgb, texel.a * vColor.a);
-    else
-        oColor = texel * vColor;
+    source += "    return texture(uTextures[" + std::to_string(units - 1) + "], vUv);\n}\n";
+    source += R"(void main() {
+    vec4 color = vColor;
+    if (vMode.x >= 0) {
+        vec4 texel = Texel(vMode.x);
+        if ((vMode.y & 1) != 0)
+            color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);
+        else
+            color = texel * vColor;
+    }
+    oColor = vec4(color.rgb * color.a, (vMode.y & 2) != 0 ? 0.0 : color.a);
 }
 )";
+    return source;
+}
 
 GLuint CompileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -107,8 +127,13 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     width_ = width;
     height_ = height;
 
+    GLint maxUnits = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &maxUnits);
+    unitCount_ = std::min(kMaxTextureUnits, int(maxUnits));
+    if (unitCount_ < 1) return fail("no texture units");
+    const std::string fragmentShader = FragmentShader(unitCount_);
     GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentShader.c_str());
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -125,25 +150,27 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     if (!linked) return fail("shader link failed");
     glUseProgram(program_);
     glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width), float(height));
-    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
-    modeLocation_ = glGetUniformLocation(program_, "uMode");
+    GLint samplerUnits[kMaxTextureUnits];
+    for (int u = 0; u < unitCount_; ++u) samplerUnits[u] = u;
+    glUniform1iv(glGetUniformLocation(program_, "uTextures"), unitCount_, samplerUnits);
 
-    // Vertices go up exactly as the game wrote them; the colour word is
-    // little-endian 0xAARRGGBB, i.e. bytes B, G, R, A.
+    // The colour word is little-endian 0xAARRGGBB, i.e. bytes B, G, R, A.
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(hgeVertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex),
-                          reinterpret_cast<void*>(offsetof(hgeVertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(hgeVertex),
-                          reinterpret_cast<void*>(offsetof(hgeVertex, col)));
+    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, col)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(hgeVertex),
-                          reinterpret_cast<void*>(offsetof(hgeVertex, tx)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, tx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 2, GL_SHORT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, unit)));
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const uint16_t base = uint16_t(q * 4);
@@ -195,10 +222,14 @@ void GlRenderer::BeginFrame() {
     glViewport(0, 0, width_, height_);
     glUseProgram(program_);
     glBindVertexArray(vao_);
-    glActiveTexture(GL_TEXTURE0);
     // Presentation and texture uploads touch state; start each frame afresh.
-    boundTexture_ = ~0u;
-    alphaAdd_ = shaderMode_ = -1;
+    for (int u = 0; u < kMaxTextureUnits; ++u) {
+        boundUnits_[u] = ~0u;
+        runUnits_[u] = 0;
+    }
+    runUsed_ = 0;
+    nextEvict_ = 0;
+    blendSet_ = false;
     inFrame_ = true;
 }
 
@@ -210,53 +241,80 @@ void GlRenderer::Clear(uint32_t argb) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
+void GlRenderer::StartRun(int firstQuad) {
+    Batch batch;
+    batch.firstQuad = firstQuad;
+    batch.quadCount = 0;
+    std::copy(runUnits_, runUnits_ + kMaxTextureUnits, batch.units);
+    batches_.push_back(batch);
+    runUsed_ = 0;
+}
+
+// The unit holding the texture in the open run, or a unit the run does not
+// need yet (empty ones first), or -1 when all are taken.
+int GlRenderer::UnitFor(unsigned glTexture) {
+    for (int u = 0; u < unitCount_; ++u)
+        if (runUnits_[u] == glTexture) return u;
+    for (int u = 0; u < unitCount_; ++u)
+        if (runUnits_[u] == 0) return u;
+    for (int i = 0; i < unitCount_; ++i) {
+        const int u = (nextEvict_ + i) % unitCount_;
+        if (!(runUsed_ & (1u << u))) {
+            nextEvict_ = (u + 1) % unitCount_;
+            return u;
+        }
+    }
+    return -1;
+}
+
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
     if (int(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
     const int quadIndex = int(vertices_.size() / 4);
-    if (batches_.empty() || batches_.back().texture != glTexture || batches_.back().blend != blend)
-        batches_.push_back(Batch{glTexture, blend, quadIndex, 0});
+    if (batches_.empty()) StartRun(quadIndex);
+    int unit = -1;
+    if (glTexture != 0) {
+        unit = UnitFor(glTexture);
+        if (unit < 0) {
+            StartRun(quadIndex);
+            unit = UnitFor(glTexture);
+        }
+        runUnits_[unit] = glTexture;
+        runUsed_ |= 1u << unit;
+        batches_.back().units[unit] = glTexture;
+    }
+    int16_t flags = 0;
+    if (blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND) flags |= FLAG_COLOR_ADD;
+    if (blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD) flags |= FLAG_ALPHA_ADD;
+    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, int16_t(unit), flags});
     ++batches_.back().quadCount;
-    vertices_.insert(vertices_.end(), quad.v, quad.v + 4);
     ++stats_.quads;
-}
-
-void GlRenderer::ApplyState(unsigned texture, int blend) {
-    const int alphaAdd = (blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD) ? 1 : 0;
-    const bool colorAdd = blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND;
-    const int mode = texture == 0 ? MODE_UNTEXTURED : colorAdd ? MODE_ADD : MODE_MULTIPLY;
-    if (texture != 0 && texture != boundTexture_) {
-        glBindTexture(GL_TEXTURE_2D, texture);
-        boundTexture_ = texture;
-        ++stats_.stateChanges;
-    }
-    if (alphaAdd != alphaAdd_) {
-        // Destination alpha is kept opaque: only colour matters on screen.
-        if (alphaAdd)
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else
-            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
-        alphaAdd_ = alphaAdd;
-        ++stats_.stateChanges;
-    }
-    if (mode != shaderMode_) {
-        glUniform1i(modeLocation_, mode);
-        shaderMode_ = mode;
-        ++stats_.stateChanges;
-    }
 }
 
 void GlRenderer::Flush() {
     if (vertices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the old storage so the driver never waits on the last draw.
-    const GLsizeiptr bytes = GLsizeiptr(vertices_.size() * sizeof(hgeVertex));
-    glBufferData(GL_ARRAY_BUFFER, sizeof(hgeVertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
+    const GLsizeiptr bytes = GLsizeiptr(vertices_.size() * sizeof(Vertex));
+    glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
     ++stats_.flushes;
+    if (!blendSet_) {
+        // Premultiplied colour for every mode; destination alpha is kept
+        // as it is, only colour matters on screen.
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        blendSet_ = true;
+        ++stats_.stateChanges;
+    }
     for (const Batch& batch : batches_) {
-        ApplyState(batch.texture, batch.blend);
+        for (int u = 0; u < unitCount_; ++u) {
+            if (batch.units[u] == 0 || batch.units[u] == boundUnits_[u]) continue;
+            glActiveTexture(GLenum(GL_TEXTURE0 + u));
+            glBindTexture(GL_TEXTURE_2D, batch.units[u]);
+            boundUnits_[u] = batch.units[u];
+            ++stats_.stateChanges;
+        }
         glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(size_t(batch.firstQuad) * 6 * sizeof(uint16_t)));
         ++stats_.drawCalls;
@@ -313,6 +371,7 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (!ready_ || width <= 0 || height <= 0) return 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
+    glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Sprites are drawn rotated and scaled: linear filtering keeps them
     // smooth. Textures repeat, because scrolling backdrops read source
@@ -322,7 +381,7 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    boundTexture_ = texture;
+    boundUnits_[0] = texture;
     return texture;
 }
 
@@ -330,6 +389,10 @@ void GlRenderer::FreeTexture(unsigned glTexture) {
     if (!ready_ || glTexture == 0) return;
     // Quads still waiting may use it.
     Flush();
-    if (boundTexture_ == glTexture) boundTexture_ = ~0u;
+    // Deleting unbinds it, and its name may come back for a new texture.
+    for (int u = 0; u < kMaxTextureUnits; ++u) {
+        if (boundUnits_[u] == glTexture) boundUnits_[u] = 0;
+        if (runUnits_[u] == glTexture) runUnits_[u] = 0;
+    }
     glDeleteTextures(1, &glTexture);
 }

@@ -13,8 +13,8 @@
 // Work of one frame, for benchmarks and tests.
 struct GlFrameStats {
     int quads = 0;
-    int drawCalls = 0;     // one per run of quads with the same texture and blend
-    int stateChanges = 0;  // texture binds, blend functions, shader mode switches
+    int drawCalls = 0;     // one per run of quads whose textures fit the texture units
+    int stateChanges = 0;  // texture-unit rebinds, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
 };
 
@@ -56,26 +56,44 @@ public:
     int Height() const { return height_; }
 
     static constexpr int kMaxQuads = 16384;  // per upload; 16-bit indices
+    // Textures one draw call can sample. Each costs a fetch per fragment on
+    // software rasterisers (llvmpipe runs every case of the unit chain), so
+    // two measured fastest there; GPUs would take up to the 16 GL 3.3 gives.
+    static constexpr int kMaxTextureUnits = 2;
 
 private:
+    // What goes up per vertex: the corner as the game wrote it, plus the
+    // texture unit (-1 untextured) and the blend mode's shader flags.
+    struct Vertex {
+        float x, y;
+        uint32_t col;
+        float tx, ty;
+        int16_t unit, flags;
+    };
     struct Batch {
-        unsigned texture;
-        int blend;
         int firstQuad, quadCount;
+        unsigned units[kMaxTextureUnits];  // texture on each unit, 0 = none
     };
     void Flush();
-    void ApplyState(unsigned texture, int blend);
+    void StartRun(int firstQuad);
+    int UnitFor(unsigned glTexture);
+
+    int unitCount_ = 0;
 
     int width_ = 0, height_ = 0;
     bool ready_ = false, inFrame_ = false, hasFrame_ = false;
     unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0;      // drawn into
     unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
-    int modeLocation_ = -1;
-    std::vector<hgeVertex> vertices_;
+    std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
-    // GL state as last set; -1 / ~0u when unknown.
-    unsigned boundTexture_ = ~0u;
-    int alphaAdd_ = -1, shaderMode_ = -1;
+    // The open run's units carry over to the next run so that textures
+    // still in use keep their units; runUsed_ marks those the run needs.
+    unsigned runUnits_[kMaxTextureUnits] = {};
+    uint32_t runUsed_ = 0;
+    int nextEvict_ = 0;
+    // GL state as last set; ~0u when unknown.
+    unsigned boundUnits_[kMaxTextureUnits] = {};
+    bool blendSet_ = false;
     GlFrameStats stats_, lastStats_;
 };

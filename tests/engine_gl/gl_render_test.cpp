@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -219,9 +220,11 @@ TEST_F(GlBackend, TextureRowZeroIsTheTop) {
     hge->Texture_Free(tex);
 }
 
-TEST_F(GlBackend, OneDrawCallPerRunOfTextureAndBlend) {
+TEST_F(GlBackend, RunsShareADrawCallUntilTheTextureUnitsRunOut) {
     const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF);
-    const int n = 50;
+    const int n = 50, units = GlRenderer::kMaxTextureUnits;
+    std::vector<HTEXTURE> many;
+    for (int i = 0; i <= units; ++i) many.push_back(SolidTexture(0x102030FFu + uint32_t(i) * 0x01000000u));
     struct Case {
         const char* name;
         std::function<hgeQuad(int)> quad;
@@ -230,10 +233,14 @@ TEST_F(GlBackend, OneDrawCallPerRunOfTextureAndBlend) {
     const Case cases[] = {
         {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
         {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
-        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, n},
-        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 2 ? 0 : 2); }, n},
-        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
-        {"two runs", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
+        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, 1},
+        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 4); }, 1},
+        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, 1},
+        {"two textures, two blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 1},
+        {"as many textures as units",
+         [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, many[size_t(i % units)], i % 4); }, 1},
+        {"one texture more than the units",
+         [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, many[size_t(std::min(i, units))], 2); }, 2},
     };
     for (const Case& c : cases) {
         RenderOnce(0xFF000000, [&] {
@@ -246,6 +253,45 @@ TEST_F(GlBackend, OneDrawCallPerRunOfTextureAndBlend) {
     }
     hge->Texture_Free(a);
     hge->Texture_Free(b);
+    for (HTEXTURE t : many) hge->Texture_Free(t);
+}
+
+// More textures than units, in one frame and mixed blends: every quad still
+// samples its own texture, also across a free and a load mid-frame.
+TEST_F(GlBackend, EachQuadSamplesItsOwnTexture) {
+    const int count = 2 * GlRenderer::kMaxTextureUnits + 3;
+    auto colorOf = [](int k) { return Rgb{(20 + 37 * k) % 256, (250 + 101 * k) % 256, (60 + 59 * k) % 256}; };
+    std::vector<HTEXTURE> textures;
+    for (int k = 0; k < count; ++k) {
+        const Rgb c = colorOf(k);
+        textures.push_back(SolidTexture(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFF));
+    }
+    const int cells = 2 * count;
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        for (int i = 0; i < cells; ++i) {
+            const float x = float(i % 16) * 20, y = float(i / 16) * 20;
+            Draw(Quad(x, y, x + 10, y + 10, 0xFFFFFFFF, textures[size_t(i % count)], i % 2 ? 0 : 2));
+        }
+    });
+    for (int i = 0; i < cells; ++i)
+        ExpectNear(picture.At(i % 16 * 20 + 5, i / 16 * 20 + 5), colorOf(i % count), "cell " + std::to_string(i));
+
+    const HTEXTURE red = SolidTexture(0xFF0000FF), green = SolidTexture(0x00FF00FF);
+    const Picture reused = RenderOnce(0xFF000000, [&] {
+        Draw(Quad(0, 0, 10, 10, 0xFFFFFFFF, red, 2));
+        Draw(Quad(20, 0, 30, 10, 0xFFFFFFFF, green, 2));
+        hge->Texture_Free(green);
+        const HTEXTURE blue = SolidTexture(0x0000FFFF);
+        Draw(Quad(40, 0, 50, 10, 0xFFFFFFFF, blue, 2));
+        Draw(Quad(60, 0, 70, 10, 0xFFFFFFFF, red, 2));
+        hge->Texture_Free(blue);
+    });
+    ExpectNear(reused.At(5, 5), {255, 0, 0}, "before the free");
+    ExpectNear(reused.At(25, 5), {0, 255, 0}, "freed texture");
+    ExpectNear(reused.At(45, 5), {0, 0, 255}, "texture made after the free");
+    ExpectNear(reused.At(65, 5), {255, 0, 0}, "kept texture");
+    hge->Texture_Free(red);
+    for (HTEXTURE t : textures) hge->Texture_Free(t);
 }
 
 TEST_F(GlBackend, MoreQuadsThanOneUploadHolds) {
