@@ -8,6 +8,7 @@
 
 #include "enemies/enemy.h"
 #include "enemies/heading.h"
+#include "enemies/slot_table.h"
 #include "enemies/lasers.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
@@ -231,10 +232,7 @@ float AimAngle(float fromX, float fromY, float toX, float toY, float offset) {
 }
 
 void ResetBulletState() {
-    hgeSprite* sprites[BULLET_SLOTS];
-    std::memcpy(sprites, B.sprite, sizeof sprites);
-    std::memset(&B, 0, sizeof B);
-    std::memcpy(B.sprite, sprites, sizeof sprites);
+    ZeroTableKeepingSprites(B);
     ClearBulletTable();
     LastBulletSlot = 0;
 }

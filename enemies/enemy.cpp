@@ -8,6 +8,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/heading.h"
+#include "enemies/slot_table.h"
 #include "gfx/sprite.h"
 #include "engine/platform.h"
 #include "playfield/effects.h"
@@ -193,10 +194,7 @@ void KillEnemy(int s) {
 }
 
 void ResetEnemyState() {
-    hgeSprite* sprites[ENEMY_SLOTS];
-    std::memcpy(sprites, T.sprite, sizeof sprites);
-    std::memset(&T, 0, sizeof T);
-    std::memcpy(T.sprite, sprites, sizeof sprites);
+    ZeroTableKeepingSprites(T);
     ClearEnemyTable();
     LastSpawnedSlot = 0;
 }
