@@ -3,24 +3,22 @@
 #include "enemies/behaviours.h"
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 
 namespace {
 
-// One routine per type 1..92. The per-type behaviours are not written yet:
-// every type whose entry is empty draws with mode 2 (its first frame) and
-// does nothing else, so it never fires, never becomes tangible and never dies.
+// A type whose behaviour is not built yet draws with mode 2 (its first
+// frame) and does nothing else: it never fires, turns tangible or dies.
 constexpr int UNBUILT_TYPE_DRAW_MODE = 2;
-
-const BehaviourFn Behaviours[93] = {};
 
 }  // namespace
 
-BehaviourFn BehaviourOf(int type) { return type >= 1 && type <= 92 ? Behaviours[type] : nullptr; }
+BehaviourFn BehaviourOf(int type) { return EnemyType(type).behaviour; }
 
 int RunBehaviour(int slot) {
     const int type = EnemyTable.type[slot];
-    if (type < 1 || type > 92) return -1;  // no such type: not drawn
-    const BehaviourFn fn = Behaviours[type];
+    if (type < 1 || type > ENEMY_TYPES) return -1;  // no such type: not drawn
+    const BehaviourFn fn = EnemyType(type).behaviour;
     return fn ? fn(slot) : UNBUILT_TYPE_DRAW_MODE;
 }
 

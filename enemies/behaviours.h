@@ -2,7 +2,7 @@
 // from inside the enemy step; each returns the drawing mode.
 #pragma once
 
-using BehaviourFn = int (*)(int slot);
+#include "enemies/enemy_types.h"
 
 // Runs the behaviour of the enemy's type and returns its drawing mode.
 int RunBehaviour(int slot);

@@ -3,10 +3,10 @@
 
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
+#include "enemies/enemy_types.h"
 #include "enemies/heading.h"
 #include "enemies/slot_table.h"
 #include "gfx/sprite.h"
@@ -26,38 +26,6 @@ int LastSpawnedSlot = 0;
 namespace {
 
 EnemyTableFields& T = EnemyTable;
-
-// Explosions and point items by type; types not listed give one explosion
-// and no items.
-struct KillYield {
-    int explosions;
-    int items;
-};
-
-struct KillYieldTable {
-    KillYield byType[93];
-    constexpr KillYieldTable() : byType{} {
-        for (KillYield& k : byType) k = {1, 0};
-        Set({1, 2, 14, 21, 49, 54}, 1);
-        Set({3, 34, 63, 71, 72}, 5);
-        Set({4, 6, 12, 13, 16, 30, 40, 50, 53, 55, 56, 73, 74, 75, 81}, 2);
-        Set({5, 15, 18, 52}, 3);
-        Set({10, 22, 23, 31}, 10);
-        Set({17, 28}, 8);
-        Set({27, 41}, 20);
-        Set({29, 42}, 4);
-        Set({51}, 6);
-        Set({59, 61, 65, 76}, 30);
-        Set({62, 79}, 50);
-        Set({66}, 15);
-        byType[37] = byType[39] = {2, 0};
-    }
-    constexpr void Set(std::initializer_list<int> types, int items) {
-        for (int t : types) byType[t] = {1, items};
-    }
-    KillYield operator[](int type) const { return type >= 0 && type <= 92 ? byType[type] : KillYield{1, 0}; }
-};
-constexpr KillYieldTable KillYields;
 
 void BankStep(int s) {
     const float sn = AngleSinTable[WrapAngleIndex((int)T.heading[s] * 10)];
@@ -180,17 +148,17 @@ void KillEnemy(int s) {
     T.intangible[s] = 1;
     CancelEnemyLasers(s);
     const int type = T.type[s];
-    const KillYield yield = KillYields[type];
+    const EnemyTypeRow& row = EnemyType(type);
     if (type == 17) SecretKills += 1;
     if (type == 27 && StageNumber == 4) SecretKills += 1;
-    for (int i = 0; i < yield.explosions; ++i) {
+    for (int i = 0; i < row.explosions; ++i) {
         const int ry = Rand() % (2 * cy);
         const int rx = Rand() % (2 * cx);
         SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0,
                     0);
     }
     SoundRequest[8] = 1;
-    if (yield.items > 0) KillScoring(s, yield.items);
+    if (row.items > 0) KillScoring(s, row.items);
 }
 
 void ResetEnemyState() {

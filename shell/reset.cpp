@@ -2,6 +2,7 @@
 // can run more than once in one process.
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
+#include "enemies/kit.h"
 #include "frontend/title.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
@@ -66,6 +67,7 @@ void ResetAllGameState() {
     ResetPlayfieldState();
     ResetEffectState();
     ResetEnemyState();
+    ResetKitState();
     ResetBulletState();
     ResetLayerState();
     ResetStageState();

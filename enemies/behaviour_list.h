@@ -1,0 +1,2 @@
+// Every behaviour routine, by family; the type table names them.
+#pragma once
