@@ -2,6 +2,8 @@
 // written yet: every stage runs an empty timeline until they are.
 #include "stages/stages.h"
 
+#include "frontend/ending.h"
+
 uint8_t BossActive = 0;
 float BackdropScroll = 0.0f;
 float BackdropOffsetX = 0.0f;
@@ -14,7 +16,8 @@ using StageScript = void (*)();
 // Index 1..7 the stages, 8 the ending and staff roll.
 constexpr StageScript STAGE_SCRIPTS[9] = {
     nullptr, EmptyTimeline, EmptyTimeline, EmptyTimeline, EmptyTimeline,
-    EmptyTimeline, EmptyTimeline, EmptyTimeline, EmptyTimeline,
+    EmptyTimeline, EmptyTimeline, EmptyTimeline,
+    EndingFrame,
 };
 
 }  // namespace
