@@ -13,11 +13,14 @@ constexpr int UNBUILT_TYPE_DRAW_MODE = 2;
 
 }  // namespace
 
+BehaviourStandInFn BehaviourStandIn = nullptr;
+
 BehaviourFn BehaviourOf(int type) { return EnemyType(type).behaviour; }
 
 int RunBehaviour(int slot) {
     const int type = EnemyTable.type[slot];
     if (type < 1 || type > ENEMY_TYPES) return -1;  // no such type: not drawn
+    if (BehaviourStandIn && BehaviourStandIn(slot)) return UNBUILT_TYPE_DRAW_MODE;
     const BehaviourFn fn = EnemyType(type).behaviour;
     return fn ? fn(slot) : UNBUILT_TYPE_DRAW_MODE;
 }

@@ -6,6 +6,13 @@
 
 // Runs the behaviour of the enemy's type and returns its drawing mode.
 int RunBehaviour(int slot);
+
+// A stand-in for test tools (the test scene's waves, a test's inert
+// targets): when set and true for a slot, the type's routine is skipped and
+// the enemy is drawn as an unbuilt type (its first frame). The game itself
+// never sets it; unset it costs one test per enemy step.
+using BehaviourStandInFn = bool (*)(int slot);
+extern BehaviourStandInFn BehaviourStandIn;
 // The behaviour routine of a type, or null when the type has none yet.
 BehaviourFn BehaviourOf(int type);
 

@@ -83,10 +83,16 @@ int SpawnChild(int parent, int texture, float srcX, float srcY, float srcW, floa
     return c;
 }
 
-bool ChildDies(int slot) {
+bool ParentGone(int slot, int parentType) {
     const int p = ParentOf(slot);
-    if (T.hp[slot] > 0 && T.hp[p] > 0 && T.free[p] != 1) return false;
-    T.variant[p] -= 1;
+    return T.free[p] == 1 || (parentType != 0 && T.type[p] != parentType);
+}
+
+bool ChildDies(int slot, int parentType) {
+    const int p = ParentOf(slot);
+    const bool stranger = !ParentGone(slot, 0) && ParentGone(slot, parentType);
+    if (T.hp[slot] > 0 && T.hp[p] > 0 && !ParentGone(slot, parentType)) return false;
+    if (!stranger) T.variant[p] -= 1;
     KillAndFree(slot);
     return true;
 }

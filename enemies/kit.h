@@ -88,8 +88,13 @@ int SpawnChild(int parent, int texture, float srcX, float srcY, float srcW, floa
 inline int ParentOf(int slot) { return EnemySlotOf(EnemyTable.variant[slot]); }
 // The child death rule: when the child's hp <= 0, or its parent's hp <= 0,
 // or the parent's slot is free, the parent's variant drops by 1, the child is
-// killed and freed; returns true then.
-bool ChildDies(int slot);
+// killed and freed; returns true then. With a parentType, a parent slot now
+// holding another type (refilled the frame the parent left) also counts as
+// gone, and that newcomer's variant is left alone.
+bool ChildDies(int slot, int parentType = 0);
+// The parent is gone: its slot is free, or holds another type than parentType
+// (0: any type).
+bool ParentGone(int slot, int parentType = 0);
 // Frees the slot (and its lasers stay: callers cancel them where a row says).
 void FreeEnemy(int slot);
 // KillEnemy then free.

@@ -66,6 +66,7 @@ protected:
         EngineInterface->Gfx_BeginScene();
     }
     void TearDown() override {
+        BehaviourStandIn = nullptr;
         EngineInterface->Release();
         EngineInterface = nullptr;
     }

@@ -13,6 +13,16 @@ int Enemy(float x = 320, float y = 200, float heading = 180, float speed = 0, in
     return SpawnEnemy(6, 10, 20, w, h, x, y, 1, 1, heading, 0.7, speed, type, 100, alpha);
 }
 
+// The enemy step on its own: every enemy stands in for an unbuilt type, so
+// no behaviour moves, fires or kills it.
+class EnemyStep : public EnemiesTest {
+protected:
+    void SetUp() override {
+        EnemiesTest::SetUp();
+        BehaviourStandIn = [](int) { return true; };
+    }
+};
+
 TEST_F(EnemiesTest, SpawnNormalisesHeadingAndFillsTheSlot) {
     const int a = Enemy(320, 200, -30);
     const int b = Enemy(320, 200, 725.5f);
@@ -52,7 +62,7 @@ TEST_F(EnemiesTest, FullEffectTableRefusesASpawn) {
     EXPECT_EQ(LastEffectSlot, 5);
 }
 
-TEST_F(EnemiesTest, StepMovesAlongTheHeadingAndAgesTheEnemy) {
+TEST_F(EnemyStep, StepMovesAlongTheHeadingAndAgesTheEnemy) {
     const int e = Enemy(320, 200, 90, 2);
     UpdateEnemy(e);
     EXPECT_EQ(EnemyTable.age[e], 1);
@@ -60,7 +70,7 @@ TEST_F(EnemiesTest, StepMovesAlongTheHeadingAndAgesTheEnemy) {
     EXPECT_FLOAT_EQ(EnemyTable.y[e], 200);
 }
 
-TEST_F(EnemiesTest, BankingFollowsTheHeadingAndSettlesBelowSpeedOne) {
+TEST_F(EnemyStep, BankingFollowsTheHeadingAndSettlesBelowSpeedOne) {
     const int e = Enemy(320, 200, 90, 2);
     for (int i = 0; i < 20; ++i) UpdateEnemy(e);
     EXPECT_FLOAT_EQ(EnemyTable.bank[e], 16);
@@ -75,7 +85,7 @@ TEST_F(EnemiesTest, BankingFollowsTheHeadingAndSettlesBelowSpeedOne) {
     EXPECT_FLOAT_EQ(EnemyTable.bank[e], 0);
 }
 
-TEST_F(EnemiesTest, OffScreenRemovalUsesTheSizeMargin) {
+TEST_F(EnemyStep, OffScreenRemovalUsesTheSizeMargin) {
     // margin 30 + 40 + 16 = 86 left of x 182
     const int stays = Enemy(182 - 86 + 0.5f);
     const int goes = Enemy(182 - 86 - 0.5f);
@@ -93,7 +103,7 @@ TEST_F(EnemiesTest, OffScreenRemovalUsesTheSizeMargin) {
     EXPECT_EQ(EnemyTable.free[ghost], 0);  // intangible enemies are never removed
 }
 
-TEST_F(EnemiesTest, RammingNeedsAlpha160AndReachesAQuarterOfTheSmallerSide) {
+TEST_F(EnemyStep, RammingNeedsAlpha160AndReachesAQuarterOfTheSmallerSide) {
     const int weak = Enemy(320, 470, 0, 0, 1, 159, 64, 32);
     EnemyTable.intangible[weak] = 0;
     UpdateEnemy(weak);
@@ -108,7 +118,7 @@ TEST_F(EnemiesTest, RammingNeedsAlpha160AndReachesAQuarterOfTheSmallerSide) {
     EXPECT_TRUE(PlayerWasHit());
 }
 
-TEST_F(EnemiesTest, GroundEnemiesAndHullChildrenCannotRam) {
+TEST_F(EnemyStep, GroundEnemiesAndHullChildrenCannotRam) {
     const int hull = Enemy(100, 100, 0, 0, 27);
     const int child = Enemy(320, 470);
     const int ground = Enemy(320, 470);
@@ -121,7 +131,7 @@ TEST_F(EnemiesTest, GroundEnemiesAndHullChildrenCannotRam) {
     EXPECT_EQ(HitPending, 0);
 }
 
-TEST_F(EnemiesTest, HitFlashTintsForOneFrameAndLowHealthPulsesRed) {
+TEST_F(EnemyStep, HitFlashTintsForOneFrameAndLowHealthPulsesRed) {
     const int e = Enemy();
     EnemyTable.hitFlash[e] = 1;
     UpdateEnemy(e);
@@ -134,7 +144,7 @@ TEST_F(EnemiesTest, HitFlashTintsForOneFrameAndLowHealthPulsesRed) {
     EXPECT_EQ(EnemyTable.sprite[e]->GetColor(), 0xFFFF0000u + 3 * 32 * 257);
 }
 
-TEST_F(EnemiesTest, TypeOutsideTheLibraryIsNotDrawnAndUnbuiltTypesDrawFrameZero) {
+TEST_F(EnemyStep, TypeOutsideTheLibraryIsNotDrawnAndStandInsDrawFrameZero) {
     const int none = Enemy(320, 200, 0, 0, 93);
     UpdateEnemy(none);
     EXPECT_EQ(headless::FrameQuads().size(), 0u);

@@ -71,7 +71,9 @@ protected:
     static void Hold(int binding, bool held) { Engine_SetKey(KeyBindings[binding], held); }
     // A bare enemy that only the scene's entry and death rules drive.
     static int Target(int type, float x, float y, float hp) {
-        return SpawnEnemy(6, 0, 288, 32, 32, x, y, 1, 1, 180, 0.8f, 0, type, hp, 255);
+        const int e = SpawnEnemy(6, 0, 288, 32, 32, x, y, 1, 1, 180, 0.8f, 0, type, hp, 255);
+        ClaimSceneEnemy(e);
+        return e;
     }
 };
 

@@ -1,19 +1,78 @@
 // kestrelune-scene: the whole program from start-up, with the scripted pilot
-// starting a game and playing the test scene; options as kestrelune-replay.
+// starting a game and playing the test scene; options as kestrelune-replay,
+// plus --enemy TYPE[:ALPHA] (repeatable) for real enemies instead of the
+// waves, and --level 1|2 for the play level.
 #include <iostream>
 
 #include "shell/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"
 
+namespace {
+
+bool ParseNumber(const std::string& text, int lo, int hi, int& out) {
+    if (text.empty() || text.size() > 9) return false;
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    if (n < lo || n > hi) return false;
+    out = n;
+    return true;
+}
+
+// Takes the scene's own options out of args.
+bool ParseSceneArgs(std::vector<std::string>& args, std::string& error) {
+    std::vector<std::string> rest;
+    SceneEnemyRequest requests[SCENE_MAX_REQUESTS];
+    int count = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--enemy" && a != "--level") {
+            rest.push_back(a);
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error = a + " needs a value";
+            return false;
+        }
+        const std::string v = args[++i];
+        if (a == "--level") {
+            if (!ParseNumber(v, 1, 2, SceneLevel)) {
+                error = "--level needs 1 or 2, not '" + v + "'";
+                return false;
+            }
+            continue;
+        }
+        if (count == SCENE_MAX_REQUESTS) {
+            error = "at most 16 --enemy options";
+            return false;
+        }
+        const size_t colon = v.find(':');
+        SceneEnemyRequest r;
+        if (!ParseNumber(v.substr(0, colon), 1, 92, r.type) ||
+            (colon != std::string::npos && !ParseNumber(v.substr(colon + 1), 0, 255, r.alpha))) {
+            error = "--enemy needs TYPE[:ALPHA] with a type 1..92 and alpha 0..255, not '" + v + "'";
+            return false;
+        }
+        requests[count++] = r;
+    }
+    args = rest;
+    return SetSceneEnemies(requests, count);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ReplayOptions options;
     std::string error;
-    if (!ParseReplayArgs(args, options, error)) {
+    if (!ParseSceneArgs(args, error) || !ParseReplayArgs(args, options, error)) {
         std::cerr << "kestrelune-scene: " << error << "\n"
                   << "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
-                  << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE]\n";
+                  << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE]\n"
+                  << "       [--enemy TYPE[:ALPHA]]... [--level 1|2]\n";
         return 2;
     }
     ResetScene();

@@ -37,8 +37,87 @@ constexpr SceneWave WAVES[] = {
     {580, SCENE_DART, 350},   {640, SCENE_POD, 230},    {640, SCENE_POD, 410},
 };
 
-// What the scene knows of an enemy it spawned; kind -1: not one of its own.
+SceneEnemyRequest Requests[SCENE_MAX_REQUESTS];
+int RequestCount = 0;
+
+// Where and how a real type enters, after the stage templates that bring it
+// in. x < 0: the request's own column. A type with no row enters with the
+// generic turret picture.
+struct EntryRow {
+    int type;
+    int texture;
+    float srcX, srcY, srcW, srcH;
+    float x, y;
+    float hScale, vScale;
+    float heading;
+    float speed;
+    float hp;
+};
+constexpr float COLUMN = -1;
+constexpr EntryRow ENTRIES[] = {
+    {1, 6, 0, 256, 32, 32, COLUMN, 0, 1, 1, 180, 5, 0.5f},
+    {2, 6, 0, 512, 32, 32, 182, 128, 1, 1, 90, 3, 0.5f},
+    {3, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0, 50},
+    {5, 6, 0, 320, 32, 32, COLUMN, 0, 1, 1, 180, 0.8f, 30},
+    {8, 6, 406, 128, 29, 47, COLUMN, 0, 0.8f, 0.8f, 0, 0, 10},
+    {14, 6, 0, 256, 32, 32, COLUMN, 0, 1, 1, 180, 4, 1},
+    {15, 6, 0, 288, 32, 32, COLUMN, 0, 1, 1, 180, 0.6f, 30},
+    {21, 6, 548, 138, 32, 34, COLUMN, 100, 1, 1, 270, 0, 30},
+    {30, 35, 116, 0, 51, 52, COLUMN, 0, 1, 1, 180, 3, 3},
+    {40, 6, 629, 519, 32, 37, COLUMN, 0, 1, -1, 180, 5, 1},
+    {49, 6, 0, 256, 32, 32, COLUMN, 0, 1, 1, 180, 4, 1},
+    {50, 6, 629, 519, 32, 37, COLUMN, 0, 1, -1, 180, 0, 3},
+    {51, 6, 0, 288, 32, 32, COLUMN, 0, 1, 1, 180, 0.6f, 30},
+    {55, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0, 10},
+    {58, 0, 0, 0, 0, 0, 320, 100, 1, 1, 180, 0.3f, 60000},
+    {70, 6, 548, 138, 32, 34, COLUMN, 0, 1, 1, 180, 0, 8},
+    {71, 6, 0, 288, 32, 32, COLUMN, 0, 1, 1, 180, 0.6f, 50},
+    {73, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0, 10},
+    {81, 35, 116, 0, 51, 52, COLUMN, -16, 1, 1, 90, 0, 1},
+};
+constexpr EntryRow GENERIC_ENTRY = {0, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0.5f, 50};
+
+// Children enter with their parents; blades with their wheel.
+struct ParentRow {
+    int child, parent;
+};
+constexpr ParentRow PARENTS[] = {{4, 3}, {6, 5}, {16, 15}, {52, 51}, {56, 55}, {72, 71}, {74, 73}, {57, 58}, {80, 58}};
+
+const EntryRow& EntryOf(int type) {
+    for (const EntryRow& e : ENTRIES)
+        if (e.type == type) return e;
+    return GENERIC_ENTRY;
+}
+
+int SpawnEntry(int type, int alpha, float columnX) {
+    const EntryRow& e = EntryOf(type);
+    float x = e.x < 0 ? columnX : e.x, heading = e.heading;
+    if (type == 2 && alpha == 254) {  // the crosser from the other side
+        x = 448;
+        heading = 270;
+        alpha = 255;
+    }
+    return SpawnEnemy(e.texture, e.srcX, e.srcY, e.srcW, e.srcH, x, e.y, e.hScale, e.vScale, heading, 0.7f, e.speed,
+                      type, e.hp, alpha);
+}
+
+// A wheel: the hub, then ten blades of the inner kind and, for the double
+// wheel, ten of the outer kind.
+void SpawnWheel(bool outer) {
+    const int hub = SpawnEntry(58, 255, 320);
+    if (hub < 0) return;
+    EnemyTable.groundY[hub] = 1;
+    for (int type : {57, 80}) {
+        if (type == 80 && !outer) break;
+        for (int d = 0; d <= 9; ++d)
+            if (SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 36.0f * d, 0.7f, 0, type, 5550, 255) >= 0)
+                EnemyTable.variant[LastSpawnedSlot] = (float)hub;
+    }
+}
+
+// What the scene knows of an enemy it spawned; kind -1: not one of its waves.
 struct SlotState {
+    bool own = false;  // the scene drives it (a wave enemy or a claimed target)
     int kind = -1;
     int type = 0;
     int hoverAge = -1;  // age at which it stopped
@@ -106,6 +185,7 @@ void Fire(int slot, int v) {
 }  // namespace
 
 void ResetScene() {
+    BehaviourStandIn = SceneStandsIn;
     for (SlotState& s : Slots) s = SlotState();
     SceneStats = SceneCounters();
     LastStageFrame = 0;
@@ -120,16 +200,29 @@ int SpawnSceneEnemy(int kind, float x, float y) {
                                 k.hp, 255);
     if (slot < 0) return -1;
     Slots[slot] = SlotState();
+    Slots[slot].own = true;
     Slots[slot].kind = kind;
     Slots[slot].type = k.type;
     SceneStats.spawned += 1;
     return slot;
 }
 
+bool SceneStandsIn(int slot) {
+    const SlotState& s = Slots[slot];
+    return s.own && EnemyTable.type[slot] == s.type;
+}
+
+void ClaimSceneEnemy(int slot) {
+    if (slot < 0 || slot >= ENEMY_SLOTS) return;
+    Slots[slot] = SlotState();
+    Slots[slot].own = true;
+    Slots[slot].type = EnemyTable.type[slot];
+}
+
 void SceneBehaviour(int slot) {
-    if (BehaviourOf(EnemyTable.type[slot]) != nullptr) return;  // a real behaviour is in charge
     SlotState& s = Slots[slot];
-    if (s.kind >= 0 && EnemyTable.type[slot] != s.type) s = SlotState();  // the slot went to another enemy
+    if (s.own && EnemyTable.type[slot] != s.type) s = SlotState();  // the slot went to another enemy
+    if (!s.own && BehaviourOf(EnemyTable.type[slot]) != nullptr) return;  // a real behaviour is in charge
 
     // Tangible once inside the field; destroyed at no health.
     float& x = EnemyTable.x[slot];
@@ -170,6 +263,35 @@ void SceneBehaviour(int slot) {
     }
 }
 
+int SceneLevel = 0;
+
+bool SetSceneEnemies(const SceneEnemyRequest* requests, int count) {
+    if (count < 0 || count > SCENE_MAX_REQUESTS) return false;
+    for (int i = 0; i < count; ++i)
+        if (requests[i].type < 1 || requests[i].type > 92) return false;
+    for (int i = 0; i < count; ++i) Requests[i] = requests[i];
+    RequestCount = count;
+    return true;
+}
+
+void SpawnRequestedEnemy(const SceneEnemyRequest& r, int index, int count) {
+    const float column = 200 + 240.0f * (index + 1) / (count + 1);
+    int type = r.type;
+    for (const ParentRow& p : PARENTS)
+        if (p.child == type) type = p.parent;
+    if (type == 58) {
+        SpawnWheel(r.type == 80);
+        return;
+    }
+    if (r.type == 8) {
+        // no stage brings an ornament: it rides a carrier here
+        const int parent = SpawnEntry(3, r.alpha, column);
+        if (parent >= 0 && SpawnEntry(8, 255, column) >= 0) EnemyTable.variant[LastSpawnedSlot] = (float)parent;
+        return;
+    }
+    SpawnEntry(type, r.alpha, column);
+}
+
 void SceneStep(bool waves) {
     if (!Playing()) return;
     const int t = FrameCounter + 1;  // the clock the coming frame runs at
@@ -178,12 +300,24 @@ void SceneStep(bool waves) {
     LastStageFrame = t;
 
     DrainComboGauge();
-    if (waves && t > 0)
+    if (SceneLevel != 0) {
+        Difficulty = SceneLevel;
+        EasyFlag = 0;
+    }
+    if (RequestCount > 0) {
+        if (t > 0 && t % SCENE_LOOP_FRAMES == 1)
+            for (int i = 0; i < RequestCount; ++i) SpawnRequestedEnemy(Requests[i], i, RequestCount);
+    } else if (waves && t > 0) {
         for (const SceneWave& w : WAVES)
             if (w.frame == t % SCENE_LOOP_FRAMES)
                 SpawnSceneEnemy(w.kind, w.x, -SceneKinds[w.kind].srcH / 2);
-    for (int slot = 0; slot < ENEMY_SLOTS; ++slot)
-        if (EnemyTable.free[slot] == 0) SceneBehaviour(slot);
+    }
+    for (int slot = 0; slot < ENEMY_SLOTS; ++slot) {
+        if (EnemyTable.free[slot] == 0)
+            SceneBehaviour(slot);
+        else
+            Slots[slot] = SlotState();  // a later enemy in this slot is not the scene's
+    }
 }
 
 namespace {

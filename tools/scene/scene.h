@@ -48,8 +48,15 @@ struct SceneCounters {
 };
 extern SceneCounters SceneStats;
 
-// Forgets every scene enemy and zeroes the counters.
+// Forgets every scene enemy and zeroes the counters; installs the scene's
+// behaviour stand-in, so that the enemies the scene owns keep the stand-in
+// behaviour below whichever real behaviours their types have.
 void ResetScene();
+// True for an enemy the scene owns (its waves, and targets it was given).
+bool SceneStandsIn(int slot);
+// Hands an enemy spawned elsewhere (a test's target) to the scene: from now
+// on only the scene's entry and death rules drive it.
+void ClaimSceneEnemy(int slot);
 // Spawns one scene enemy at (x, y); returns its slot, or -1 when the table is full.
 int SpawnSceneEnemy(int kind, float x, float y);
 // The work of one coming frame, run before it: while a game is playing and
@@ -59,6 +66,23 @@ int SpawnSceneEnemy(int kind, float x, float y);
 void SceneStep(bool waves = true);
 // Stand-in behaviour of one enemy slot in use.
 void SceneBehaviour(int slot);
+
+// Real enemies instead of the waves (kestrelune-scene --enemy TYPE[:ALPHA]):
+// each requested type enters at its usual position on an otherwise empty
+// field at stage frame 1 and again every SCENE_LOOP_FRAMES, driven by its own
+// behaviour. A type that is a child enters with its parent, a blade with its
+// wheel. An empty list brings the waves back.
+struct SceneEnemyRequest {
+    int type;
+    int alpha = 255;
+};
+constexpr int SCENE_MAX_REQUESTS = 16;
+// Returns false when the list is too long or names a type outside 1..92.
+bool SetSceneEnemies(const SceneEnemyRequest* requests, int count);
+// Spawns request r of n at its entry position (done by SceneStep).
+void SpawnRequestedEnemy(const SceneEnemyRequest& r, int index, int count);
+// The play level to force on the game (1 or 2), or 0 to leave the menu's.
+extern int SceneLevel;
 
 // The scripted pilot, for the frame `engineFrame` (1 = the first) about to
 // run: Enter through the menus once the title has settled, then, in play,
