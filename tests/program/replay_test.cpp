@@ -68,7 +68,7 @@ TEST(ReplayArgs, OptionsAndErrors) {
     }
 }
 
-std::string RunScripted(const std::string& workdir, const std::string& script, uint32_t seed) {
+std::string RunScripted(const std::string& workdir, const std::string& script, uint32_t seed, int stage = 0) {
     const std::string inputPath = workdir + "/input.txt";
     std::ofstream(inputPath) << script;
     ReplayOptions o;
@@ -78,6 +78,7 @@ std::string RunScripted(const std::string& workdir, const std::string& script, u
     o.hasSeed = true;
     o.seed = seed;
     o.printState = true;
+    o.stage = stage;
     std::ostringstream out, err;
     ScopedChdir back(std::filesystem::current_path().string());
     ResetAllGameState();
@@ -107,6 +108,31 @@ TEST(Replay, SameScriptAndSeedGiveTheSameStateHash) {
     EXPECT_EQ(first, second);
     // Another seed moves the generator, and with it the hash.
     EXPECT_NE(Field(first, "StateHash"), Field(third, "StateHash"));
+}
+
+TEST(ReplayArgs, StageAidTakesAStageOrTheEnding) {
+    ReplayOptions o;
+    std::string error;
+    ASSERT_TRUE(ParseReplayArgs({"--workdir", "d", "--frames", "5", "--stage", "8"}, o, error)) << error;
+    EXPECT_EQ(o.stage, 8);
+    for (const char* bad : {"0", "9", "x"}) {
+        ReplayOptions r;
+        EXPECT_FALSE(ParseReplayArgs({"--workdir", "d", "--frames", "5", "--stage", bad}, r, error));
+        EXPECT_NE(error.find("--stage"), std::string::npos);
+    }
+}
+
+TEST(Replay, StageAidMovesTheGameOnOnceItIsInPlay) {
+    const std::string script = "300 301 ENTER\n310 311 ENTER\n320 321 ENTER\n";
+    TempDir seven, ending;
+    const std::string s7 = RunScripted(seven.path(), script, 3, 7);
+    EXPECT_EQ(Field(s7, "GameMode"), "10");
+    EXPECT_EQ(Field(s7, "StageNumber"), "7");
+    // The game started on frame 320; frame 321 was the first of stage 7 (-63).
+    EXPECT_EQ(Field(s7, "FrameCounter"), std::to_string(-63 + (420 - 321)));
+    const std::string s8 = RunScripted(ending.path(), script, 3, 8);
+    EXPECT_EQ(Field(s8, "GameMode"), "11");
+    EXPECT_EQ(Field(s8, "StageNumber"), "8");
 }
 
 TEST(Replay, BadInputFileIsReportedAndNothingRuns) {

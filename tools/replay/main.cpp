@@ -10,7 +10,8 @@ int main(int argc, char** argv) {
     if (!ParseReplayArgs(args, options, error)) {
         std::cerr << "kestrelune-replay: " << error << "\n"
                   << "usage: kestrelune-replay --workdir DIR --frames N [--input FILE] [--seed S]\n"
-                  << "       [--backend headless|sdl] [--screenshot FRAME:PATH]... [--state]\n";
+                  << "       [--backend headless|sdl] [--screenshot FRAME:PATH]... [--state]\n"
+                  << "       [--stage N]\n";
         return 2;
     }
     return RunReplay(options, std::cout, std::cerr);

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "engine/platform.h"
+#include "shell/lifecycle.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
@@ -155,6 +156,14 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
                 return false;
             }
             options.screenshots.emplace_back(static_cast<int>(frame), v.substr(colon + 1));
+        } else if (a == "--stage") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 1, 8, n)) {
+                error = "--stage needs a stage 1..8 (8 is the ending), not '" + v + "'";
+                return false;
+            }
+            options.stage = static_cast<int>(n);
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -171,6 +180,14 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
         return false;
     }
     return true;
+}
+
+void JumpToStage(int stage) {
+    StageEnd();
+    StageNumber = stage;
+    if (stage == 8) GameMode = 11;
+    StageClearFlag = 0;
+    StageStart();
 }
 
 void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame) {
@@ -216,6 +233,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     if (options.hasSeed) SetRandSeedOverride(true, options.seed);
     int status = 0;
     const int frames = options.frames;
+    bool jumped = false;
     Engine_SetFrameHook([&](int frame) {
         // The frame before this one has finished: its screenshots are due.
         for (const auto& [shotFrame, path] : shots) {
@@ -230,6 +248,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         if (frame > frames) return false;
         ApplyInputForFrame(rules, frame);
+        if (options.stage > 0 && !jumped && GameMode == 10 && PauseState == 0) {
+            JumpToStage(options.stage);
+            jumped = true;
+        }
         if (options.beforeFrame) options.beforeFrame(frame);
         return true;
     });

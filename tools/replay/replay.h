@@ -29,6 +29,10 @@ struct ReplayOptions {
     Backend backend = Backend::Headless;
     std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG path
     bool printState = false;
+    // Test aid of the runner, never of the game: once a game is in play, move
+    // it to this stage (1..7, or 8 the ending) as the stage-clear sequence
+    // would. 0: off.
+    int stage = 0;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
 };
@@ -41,6 +45,9 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
 
 // The frame hook's work for frame f: keys and focus of the rules.
 void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame);
+
+// What the stage-clear sequence does on its last frame, for any stage.
+void JumpToStage(int stage);
 
 // Runs the whole program as described; returns the process exit code.
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
