@@ -97,17 +97,6 @@ void RidesHull(int s, float top) {
     T.speed[s] = T.speed[p];
 }
 
-// The child rule; a turret whose hull's slot already holds another enemy is
-// an orphan and goes without touching that enemy's variant.
-bool TurretDies(int s) {
-    const int p = ParentOf(s);
-    if (T.free[p] != 1 && T.type[p] != HULL) {
-        KillAndFree(s);
-        return true;
-    }
-    return ChildDies(s);
-}
-
 }  // namespace
 
 int Hull(int s) {
@@ -132,7 +121,7 @@ int HullCannon(int s) {
     if (a >= 80 && T.y[s] <= 280 && Every(a, ByLevel(10, 7)))
         for (double h : {1.0 * a, -1.5 * a, 2.0 * a, -2.5 * a, 3.0 * a})
             Fire(P(240, 240).Scale(1.5f).Depth(0.3f), T.x[s], T.y[s] - 8, h, 2);
-    TurretDies(s);
+    ChildDies(s, HULL);
     return Mode(s);
 }
 
@@ -143,7 +132,7 @@ int HullPod(int s) {
     if (Every(a, 60)) T.groundX[s] = Aim(s);
     if (Every(a, 10) && a % 60 <= 20 * PL() + 10 && T.y[s] <= 280)
         Fan(P(240, 256).Scale(1.5f).Depth(0.3f), T.x[s], T.y[s], T.groundX[s], 2, -1, 1, 3.5);
-    TurretDies(s);
+    ChildDies(s, HULL);
     return Mode(s);
 }
 
@@ -167,7 +156,7 @@ int HullLaserTurret(int s) {
     const bool onField = -24 < y && y < 490 && 170 < x && x < 470;
     if (onField && Every(a, 5)) Muzzle(x, y - 32);
     if (T.hp[s] <= 0) SecretKills += 1;
-    TurretDies(s);
+    ChildDies(s, HULL);
     return Mode(s);
 }
 
@@ -182,10 +171,10 @@ int HullEscort(int s) {
     }
     if (T.x[s] >= 490) {
         const int p = ParentOf(s);
-        if (T.free[p] == 1 || T.type[p] == HULL) T.variant[p] -= 1;
+        if (T.free[p] == 1 || !ParentGone(s, HULL)) T.variant[p] -= 1;  // never a newcomer's
         FreeEnemy(s);
         return Mode(s);
     }
-    TurretDies(s);
+    ChildDies(s, HULL);
     return Mode(s);
 }

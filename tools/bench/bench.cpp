@@ -12,6 +12,7 @@
 #include "enemies/bullets.h"
 #include "gfx/sprite.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
 #include "engine/platform.h"
@@ -25,6 +26,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "stages/layers.h"
+#include "stages/stages.h"
 
 namespace {
 
@@ -43,15 +45,29 @@ void LoadStandInTextures() {
 
 int Rnd(int n) { return Rand() % n; }
 
+// The ordinary enemy types of the stages (no bosses, no boss companions), in
+// turn: fliers, carriers and their children, riders, ground vehicles and
+// turrets, hulls and their turrets, gunships and laser craft.
+constexpr int ORDINARY_TYPES[] = {1,  2,  3,  4,  5,  6,  8,  12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 27,
+                                  28, 29, 30, 31, 34, 40, 41, 42, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58,
+                                  59, 61, 62, 63, 65, 66, 70, 71, 72, 73, 74, 75, 76, 79, 80, 81};
+constexpr int ORDINARY_TYPE_COUNT = sizeof ORDINARY_TYPES / sizeof ORDINARY_TYPES[0];
+
 void FillEnemies() {
     for (int s = 0; s < ENEMY_SPAWN_SLOTS; ++s) {
         if (!EnemyTable.free[s]) continue;
-        const int type = 1 + s % 92;
-        const int e = SpawnEnemy(6, 0, 0, 32, 32, 196 + (s % 20) * 13.5f, 24 + (s / 20) * 14.0f, 1, 1, Rnd(360),
-                                 s % 3 == 0 ? 0.9f : 0.7f, 0, type, 1e9f, 255);
+        const int type = ORDINARY_TYPES[s % ORDINARY_TYPE_COUNT];
+        const float x = 196 + (s % 20) * 13.5f, y = 24 + (s / 20) * 14.0f;
+        const int e = SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, 1e9f, 255);
         if (e < 0) break;
         EnemyTable.intangible[e] = 0;  // shots test against every enemy
         EnemyTable.variant[e] = (float)e;
+        const int mode = EnemyType(type).drawMode;
+        if (mode >= 4 && mode <= 6) {
+            // Ground types ride the backdrop: pin them where they stand.
+            EnemyTable.groundX[e] = (x - 183) / 1.3f + BackdropOffsetX;
+            EnemyTable.groundY[e] = BackdropScroll - y / 1.3f;
+        }
     }
 }
 
@@ -74,8 +90,7 @@ void FillBullets() {
         if (lasers < ENEMY_LASERS) {
             const int owner = 40 + lasers;
             const int b = SpawnBullet(12, 160, 0, 40, 0, 0, 0, 0.4f, 1.4f, 150 + lasers * 2.5f, 0.8f, 0, 1, 255);
-            BulletTable.owner[b] = owner;
-            EnemyTable.type[owner] = 8;  // anchored at the owner
+            BulletTable.owner[b] = owner;  // follows it as the owner's type says
             ++lasers;
             continue;
         }
@@ -215,6 +230,7 @@ int main(int argc, char** argv) {
     Difficulty = 2;
     ShipType = 1;
     FrameCounter = 1000;
+    BackdropScroll = 1000;  // ground enemies sit on the backdrop above its start
     SeedRand(1);
 
     std::vector<double> micros, renderMicros;
