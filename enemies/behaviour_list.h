@@ -5,6 +5,9 @@
 // attacks and the companions of stages 1-3
 int BossBehaviour(int slot);
 void Boss7Attack(int slot);
+void Boss9Attack(int slot);
+int SidePart10(int slot);
+int Dropper11(int slot);
 
 // Ordinary fliers (enemies/fliers.cpp)
 int PopcornFlier(int slot);          // 1

@@ -37,7 +37,7 @@ constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
 // Loops written 0, 0 are made by the attack itself (they depend on the fight).
 const BossForm BossForms[] = {
     {7, E::Rise, 0, 0, 0, 0, 0, L::None, 0, 0, 3600, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss7Attack, nullptr, nullptr},
-    {9, E::Rainbow, 0, 0, BLUE_HALO, 0, 0, L::None, 0, 8501, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 3, 0, nullptr, nullptr, nullptr},
+    {9, E::Rainbow, 0, 0, BLUE_HALO, 0, 0, L::None, 0, 8501, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 3, 0, Boss9Attack, nullptr, nullptr},
     {19, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 500, 0, 0, BURST, KEEP, KEEP, -200, 0, End::None, 20, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
     {20, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 0, 0, 0, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
     {24, E::Rainbow, 5.4f, 120, TEAL_HALO, 1680, 120, L::None, 1200, 0, 10000, CANCEL, 1200, KEEP, -200, -100, End::NextForm, 25, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},

@@ -6,6 +6,7 @@
 
 #include "shell/state.h"
 #include "tools/replay/replay.h"
+#include "tools/scene/arena.h"
 #include "tools/scene/scene.h"
 
 namespace {
@@ -68,11 +69,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     ReplayOptions options;
     std::string error;
-    if (!ParseSceneArgs(args, error) || !ParseReplayArgs(args, options, error)) {
+    if (!ParseArenaArgs(args, Arena, error) || !ParseSceneArgs(args, error) || !ParseReplayArgs(args, options, error)) {
         std::cerr << "kestrelune-scene: " << error << "\n"
                   << "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
                   << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE]\n"
-                  << "       [--enemy TYPE[:ALPHA]]... [--level 1|2]\n";
+                  << "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2]\n";
         return 2;
     }
     ResetScene();
@@ -80,7 +81,11 @@ int main(int argc, char** argv) {
         ScenePilot(frame);
         SceneStep();
     };
+    if (Arena.boss) options.beforeFrame = ArenaStep;
     const int status = RunReplay(options, std::cout, std::cerr);
+    if (Arena.boss)
+        std::cout << "arena: boss " << Arena.boss << " came in on frame " << ArenaFightStart() << ", fight over on frame "
+                  << ArenaFightEnd() << "\n";
     std::cout << "scene: spawned " << SceneStats.spawned << " enemies, destroyed " << SceneStats.kills << ", fired "
               << SceneStats.bullets << " bullets and " << SceneStats.lasers << " lasers; score " << Score << "\n";
     return status;
