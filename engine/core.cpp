@@ -78,6 +78,16 @@ HGE* hgeCreate(int version) {
     return currentEngine;
 }
 
+void PlatformLog(const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (currentEngine) currentEngine->System_Log("%s", line);
+    else std::fprintf(stderr, "%s\n", line);
+}
+
 HWND GetForegroundWindow() {
     if (!currentEngine || !Engine_Control().focusOverride || !currentEngine->HasFocus()) return 0;
     return currentEngine->System_GetState(HGE_HWND);

@@ -30,12 +30,38 @@ uint32_t GetCurrentDirectoryA(uint32_t bufferLength, char* buffer) {
     return length;
 }
 
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+std::string NativePath(const char* path) {
+    std::string s(path ? path : "");
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') continue;
+        // The name this backslash would belong to if it were no separator.
+        size_t next = s.find_first_of("/\\", i + 1);
+        if (next == std::string::npos) next = s.size();
+        if (Exists(s.substr(0, next))) continue;
+        const std::string before = i == 0 ? std::string("/") : s.substr(0, i);
+        if (i == 0 || IsFolder(before)) s[i] = '/';
+    }
+    return s;
+}
+
 bool FileExists(const char* path) {
     if (!path) return false;
-    std::string native(path);
-    for (char& c : native) if (c == '\\') c = '/';
     struct stat info;
-    return stat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return stat(NativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int Rand() {

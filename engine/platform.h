@@ -4,16 +4,73 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/hge.h"
 
 // Private-profile settings file. Section and key names are byte strings
-// compared case-insensitively; '\' in the path is a directory separator.
+// compared case-insensitively. Lines end in LF, CRLF or a lone CR; lines the
+// writer adds end in CRLF. A UTF-8 byte-order mark at the start is skipped
+// and kept.
 // Missing file, section or key, or a value without leading digits: the default.
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* path);
-// Writes key=value under [section], keeping every other line of the file.
-// The old file is replaced atomically, so a crash never leaves half a file.
+// Writes key=value under [section] (a null value removes the key), keeping
+// every other line of the file byte for byte. The old file is replaced
+// atomically, so a crash never leaves half a file.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value, const char* path);
+
+// What became of a whole-file read or write.
+enum class ProfileStatus {
+    Ok,
+    Missing,     // no such file (reading)
+    NotAFile,    // a directory, a device or a pipe
+    TooLarge,    // over PROFILE_MAX_BYTES: not read, never overwritten
+    Encoding,    // UTF-16 text: not read, never overwritten
+    Unreadable,  // exists but cannot be opened or read
+    ReadOnly,    // its mode allows no writing: left as it is
+    Failed,      // the new file could not be made; the old one is untouched
+};
+const char* ProfileStatusText(ProfileStatus status);
+// Far above any settings file; keeps a huge or hostile one from stalling start-up.
+constexpr long PROFILE_MAX_BYTES = 64 * 1024;
+
+// Several integer keys from one read of the file. Each value is its default
+// unless the file has the key; on any status but Ok every value is its default.
+struct ProfileInt {
+    const char* section;
+    const char* key;
+    int defaultValue;
+    int value;
+};
+ProfileStatus GetPrivateProfileInts(ProfileInt* items, int count, const char* path);
+
+// Several keys written as one atomic replacement of the whole file, each with
+// the single-key semantics above, in order. A symbolic link is written through
+// to its target, in the target's folder. Old contents are kept when the status
+// is not Ok.
+struct ProfileString {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+ProfileStatus WritePrivateProfileStrings(const ProfileString* items, int count, const char* path);
+
+// Removes the temporary files an interrupted write left beside the file (or
+// beside its link's target); returns how many. Call once at start-up, before
+// anything writes the file.
+int RemoveProfileTemporaries(const char* path);
+// Whether a file name is one of those temporaries of the file named base.
+bool IsProfileTemporary(const char* name, const char* base);
+
+// A path the game built the Windows way, as this system spells it. A '\' is
+// a separator where the game put one, that is where the text before it names
+// an existing folder and no name with the backslash in it exists; a '\'
+// inside a folder name the system gave stays as it is.
+std::string NativePath(const char* path);
+
+// A message in the engine's log (standard error and the log file), or on
+// standard error alone when no engine exists.
+void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Copies the working directory into buffer (zero-terminated) when it fits and
 // returns its length; when it does not fit, returns the size needed

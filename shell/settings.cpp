@@ -45,10 +45,7 @@ std::string SettingsPath() {
     std::vector<char> dir(100);
     for (;;) {
         const uint32_t n = GetCurrentDirectoryA(static_cast<uint32_t>(dir.size()), dir.data());
-        if (n == 0) {
-            dir[0] = '\0';
-            break;
-        }
+        if (n == 0) return std::string();
         if (n < dir.size()) break;
         dir.resize(n + 1);
     }
@@ -60,29 +57,81 @@ std::string SettingsPath() {
 
 namespace {
 
-void WriteSetting(const SettingEntry& e, int value, const std::string& path) {
-    char text[100];
-    std::snprintf(text, sizeof text, "%d", value);
-    WritePrivateProfileStringA(e.section, e.key, text, path.c_str());
+// Set when the file must be left alone for the whole run (too large, not a
+// file, not readable); the reason was logged at load.
+bool SavesRefused = false;
+// A failed save is logged once per kind of failure.
+ProfileStatus LastSaveFailure = ProfileStatus::Ok;
+
+// All twelve keys in one atomic replacement of the file.
+ProfileStatus WriteAll(const int* values, const std::string& path) {
+    char text[SETTING_COUNT][100];
+    ProfileString items[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i) {
+        std::snprintf(text[i], sizeof text[i], "%d", values[i]);
+        items[i] = ProfileString{SettingEntries[i].section, SettingEntries[i].key, text[i]};
+    }
+    return WritePrivateProfileStrings(items, SETTING_COUNT, path.c_str());
+}
+
+ProfileStatus ReadAll(const std::string& path) {
+    ProfileInt items[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i)
+        items[i] = ProfileInt{SettingEntries[i].section, SettingEntries[i].key, 0, 0};
+    const ProfileStatus status = GetPrivateProfileInts(items, SETTING_COUNT, path.c_str());
+    for (int i = 0; i < SETTING_COUNT; ++i) *SettingEntries[i].value = items[i].value;
+    return status;
+}
+
+void UseDefaults() {
+    for (const SettingEntry& e : SettingEntries) *e.value = e.defaultValue;
 }
 
 }  // namespace
 
-void LoadSettings() {
+bool LoadSettings() {
     const std::string path = SettingsPath();
-    if (!FileExists(SETTINGS_FILE_NAME)) {
-        for (const SettingEntry& e : SettingEntries) WriteSetting(e, e.defaultValue, path);
+    if (path.empty()) {
+        PlatformLog("Cannot start: the working directory cannot be found (was it deleted?); "
+                    "the settings file %s has no place to live.",
+                    SETTINGS_FILE_NAME);
+        return false;
     }
-    for (const SettingEntry& e : SettingEntries) *e.value = GetPrivateProfileIntA(e.section, e.key, 0, path.c_str());
+    RemoveProfileTemporaries(path.c_str());
+    ProfileStatus status = ReadAll(path);
+    if (status == ProfileStatus::Missing) {
+        int defaults[SETTING_COUNT];
+        for (int i = 0; i < SETTING_COUNT; ++i) defaults[i] = SettingEntries[i].defaultValue;
+        const ProfileStatus written = WriteAll(defaults, path);
+        if (written != ProfileStatus::Ok)
+            PlatformLog("Settings file %s %s; playing with the defaults.", path.c_str(), ProfileStatusText(written));
+        status = ReadAll(path);
+        if (status != ProfileStatus::Ok) UseDefaults();
+    } else if (status != ProfileStatus::Ok) {
+        PlatformLog("Settings file %s is %s; playing with the defaults and leaving the file alone.", path.c_str(),
+                    ProfileStatusText(status));
+        UseDefaults();
+        SavesRefused = true;
+    }
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
+    return true;
 }
 
 void SaveSettings() {
+    if (SavesRefused) return;
     const std::string path = SettingsPath();
-    for (const SettingEntry& e : SettingEntries) WriteSetting(e, *e.value, path);
+    if (path.empty()) return;
+    int values[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i) values[i] = *SettingEntries[i].value;
+    const ProfileStatus status = WriteAll(values, path);
+    if (status != ProfileStatus::Ok && status != LastSaveFailure)
+        PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
+    if (status != ProfileStatus::Ok) LastSaveFailure = status;
 }
 
 void ResetSettingsState() {
     for (const SettingEntry& e : SettingEntries) *e.value = 0;
+    SavesRefused = false;
+    LastSaveFailure = ProfileStatus::Ok;
 }

@@ -9,12 +9,14 @@ extern int SeVolume;        // percent
 extern int AutoBombSetting;
 extern int StartStage;
 
-void LoadSettings();
+// False when the working directory cannot be found (reported in the log).
+bool LoadSettings();
 void SaveSettings();
 
 // The file's name in the working directory.
 extern const char* const SETTINGS_FILE_NAME;
-// The working directory, a backslash and the file name (any length).
+// The working directory, a backslash and the file name (any length); empty
+// when the working directory cannot be found.
 std::string SettingsPath();
 
 // One setting of the file, in the order written.

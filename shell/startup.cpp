@@ -13,6 +13,9 @@
 
 namespace {
 
+// Set when start-up cannot go on for a reason the player must hear about.
+bool StartUpFailed = false;
+
 void ConfigureEngine(HGE* hge) {
     hge->System_SetState(HGE_SCREENWIDTH, 640);
     hge->System_SetState(HGE_SHOWSPLASH, false);
@@ -37,7 +40,10 @@ bool GameStartUp() {
     ConfigureEngine(EngineInterface);
     if (!EngineInterface->System_Initiate()) return false;
     EngineInterface->Resource_AttachPack("orvalde.dat", KESTRELUNE_PACK_PASSWORD);
-    LoadSettings();
+    if (!LoadSettings()) {
+        StartUpFailed = true;
+        return false;
+    }
     LogoTexture = EngineInterface->Texture_Load("Graphics/logo.png");
     TextFont = new hgeFont("Graphics/font0.fnt", false);
     TextFont->SetZ(0.1f);
@@ -53,7 +59,8 @@ void GameShutDown() {
 }
 
 int GameMain() {
+    StartUpFailed = false;
     if (GameStartUp()) EngineInterface->System_Start();
     GameShutDown();
-    return 0;
+    return StartUpFailed ? 1 : 0;
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 // Start-up steps up to (not including) System_Start; false when the engine
-// could not start. GameShutDown releases the engine either way.
+// could not start or the working directory is gone (then GameMain returns 1).
+// GameShutDown releases the engine either way.
 bool GameStartUp();
 void GameShutDown();
 int GameMain();

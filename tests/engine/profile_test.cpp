@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform.h"
+#include "crash_kit.h"
 #include "temp_dir.h"
 
 namespace {
@@ -64,16 +65,16 @@ TEST(Profile, GbkNamesAndBackslashPathsRoundTrip) {
 TEST(Profile, FailedWriteLeavesTheOldFile) {
     TempDir dir;
     dir.Write("s.ini", "[A]\nX=1\n");
-    std::string path = dir / "s.ini";
-    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
-    bool canStillWrite = access(dir.path().c_str(), W_OK) == 0;  // root ignores the mode
-    bool wrote = WritePrivateProfileStringA("A", "X", "2", path.c_str());
+    const std::string path = dir / "s.ini";
+    // A folder nobody may write in, with a file anybody may: the replacement
+    // cannot be made. The child drops root's privileges, so this bites in CI.
+    ASSERT_EQ(chmod((dir / "s.ini").c_str(), 0666), 0);
+    ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+    const int code = crash_kit::RunUnprivileged(
+        [&] { return WritePrivateProfileStringA("A", "X", "2", path.c_str()) ? 1 : 0; });
     chmod(dir.path().c_str(), 0700);
-    if (!canStillWrite) {
-        EXPECT_FALSE(wrote);
-    }
-    EXPECT_EQ(dir.Read("s.ini"), wrote ? "[A]\nX=2\n" : "[A]\nX=1\n");
-    // No temporary files stay behind.
+    EXPECT_EQ(code, 0) << "the write must fail (100: privileges could not be dropped)";
+    EXPECT_EQ(dir.Read("s.ini"), "[A]\nX=1\n");
     int files = 0;
     for (auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
