@@ -1,4 +1,10 @@
 // Pseudo-3D background layers and the stage camera.
+//
+// A layer is a textured rectangle placed in a 3D world. Each frame the
+// play-field frame calls DrawLayer for every layer in table order: it moves
+// the layer by its kind, projects its four corners through the camera and
+// draws it as 45 thin strips. The stage scripts add layers, move the camera
+// and run OrderLayers once per frame so that nearer layers sit in front.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +14,16 @@ struct StateHasher;
 
 constexpr int LAYER_SLOTS = 400;
 
-// The layer fields beyond its sprite and age come with the stage backgrounds.
 struct BackgroundLayer {
     hgeSprite* sprite;  // belongs to the table position, re-ordered with the record
-    int age;
+    float x, y, z;      // centre in world units
+    float distance;     // from the camera, as of the last DrawLayer
+    float angleA;       // turn about the vertical axis, radians
+    float angleB;       // tilt, radians
+    float alpha;        // 0..255, animated by kind 1
+    int srcX, srcY, srcW, srcH;  // source rectangle; also the size in world units
+    int age;            // DrawLayer calls since creation
+    int kind;           // motion rule 1..3; anything else stands still
 };
 
 struct CameraPoseValue {
@@ -19,16 +31,33 @@ struct CameraPoseValue {
     float yaw, pitch, roll;
 };
 
+struct ScreenPoint {
+    float x, y;  // offsets from the projection centre (320, 272)
+};
+
 extern BackgroundLayer BackgroundLayers[LAYER_SLOTS];
 extern uint8_t LayerFree[LAYER_SLOTS];  // 1 = free
 extern int LayerCount;
 extern CameraPoseValue CameraPose;
+extern float CameraFocal;
+extern float ProjectionScale;  // perspective factor of the latest projection
 
 // The 400 layer sprites, depth 0.899 + 0.0001 x position; once, at logo frame 200.
 void CreateLayerSprites();
+// Every layer freed, LayerCount 0 (stage start, stage clear, title).
 void ClearLayerTable();
+
+CameraPoseValue MakeCameraPose(float x, float y, float z, float yaw, float pitch, float roll);
+// Appends a layer at position LayerCount. A full table refuses it.
+void AddBackgroundLayer(int sheet, int srcX, int srcY, int srcW, int srcH, float x, float y, float z,
+                        float angleA, float angleB, int kind);
+// Bubble pass by last frame's distances, nearest first; depths stay with positions.
+void OrderLayers();
+ScreenPoint ProjectPoint(float px, float py, float pz);
+bool LayerOnScreen(const ScreenPoint (&corners)[4]);
 // Advances and draws layer i (the play-field frame's layer pass).
 void DrawLayer(int i);
 inline void UpdateLayer(int slot) { DrawLayer(slot); }
+
 void ResetLayerState();
 void HashLayerState(StateHasher& h);

@@ -1,8 +1,9 @@
-// Dispatch to the stage scripts. The stage timelines and the ending are not
-// written yet: every stage runs an empty timeline until they are.
+// Dispatch to the stage scripts: each stage is one record of timeline tables
+// (stages/stageN.cpp) run by the interpreter in stages/timeline.cpp.
 #include "stages/stages.h"
 
 #include "frontend/ending.h"
+#include "stages/stage_records.h"
 
 uint8_t BossActive = 0;
 float BackdropScroll = 0.0f;
@@ -11,13 +12,15 @@ float BackdropOffsetX = 0.0f;
 namespace {
 
 void EmptyTimeline() {}
+void Stage1() { RunTimeline(STAGE1); }
+void Stage2() { RunTimeline(STAGE2); }
+void Stage3() { RunTimeline(STAGE3); }
+void Stage4() { RunTimeline(STAGE4); }
 
 using StageScript = void (*)();
 // Index 1..7 the stages, 8 the ending and staff roll.
 constexpr StageScript STAGE_SCRIPTS[9] = {
-    nullptr, EmptyTimeline, EmptyTimeline, EmptyTimeline, EmptyTimeline,
-    EmptyTimeline, EmptyTimeline, EmptyTimeline,
-    EndingFrame,
+    nullptr, Stage1, Stage2, Stage3, Stage4, EmptyTimeline, EmptyTimeline, EmptyTimeline, EndingFrame,
 };
 
 }  // namespace

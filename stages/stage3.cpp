@@ -1,0 +1,2 @@
+#include "stages/stage_records.h"
+extern const StageRecord STAGE3 = {};
