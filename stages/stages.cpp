@@ -23,12 +23,20 @@ constexpr StageScript STAGE_SCRIPTS[9] = {
     nullptr, Stage1, Stage2, Stage3, Stage4, EmptyTimeline, EmptyTimeline, EmptyTimeline, EndingFrame,
 };
 
+void (*StandIn)() = nullptr;
+
 }  // namespace
 
 void RunStageScript(int stage) {
     if (stage < 1 || stage > 8) return;
+    if (StandIn && stage <= 7) {
+        StandIn();
+        return;
+    }
     STAGE_SCRIPTS[stage]();
 }
+
+void StandInForStageScripts(void (*script)()) { StandIn = script; }
 
 void ResetStageState() {
     BossActive = 0;

@@ -9,4 +9,8 @@ extern float BackdropOffsetX;   // horizontal source offset of the flat backdrop
 
 // Runs the script of the given stage (1..7; 8 the ending); other values run none.
 void RunStageScript(int stage);
+// A tool's own timeline in place of every stage's script (the test scene);
+// nullptr puts the stage scripts back. A tool setting, not game state: no
+// reset clears it.
+void StandInForStageScripts(void (*script)());
 void ResetStageState();

@@ -13,6 +13,7 @@
 #include "playfield/player.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "stages/stages.h"
 
 // Types are picked from those without a behaviour, overlay or special laser
 // anchor, for their explosion and item counts (1, 3, 10, 3 and 10 items);
@@ -186,6 +187,8 @@ void Fire(int slot, int v) {
 
 void ResetScene() {
     BehaviourStandIn = SceneStandsIn;
+    // The scene's waves stand in for the stage timelines.
+    StandInForStageScripts([] {});
     for (SlotState& s : Slots) s = SlotState();
     SceneStats = SceneCounters();
     LastStageFrame = 0;
