@@ -1,4 +1,5 @@
-// Sound decoders: WAV through SDL's loader (held as float in memory), OGG
+// Sound decoders: WAV through SDL's loader (held as float in memory) after
+// our own check of its chunk sizes, OGG
 // Vorbis through stb_vorbis and MP3 through libmpg123, both streaming from the
 // file's bytes. Also the content sniffing that picks one of them.
 #include "engine/audio_decode.h"
@@ -25,11 +26,36 @@ bool LengthOk(int64_t frames, int rate) {
     return frames >= 0 && frames <= kAudioMaxSeconds * rate && frames < (int64_t(1) << 31);
 }
 
+uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+// SDL's loader allocates what a chunk declares before reading it. Every chunk
+// up to the sound data must lie within the bytes present, with a whole "fmt "
+// before the "data" chunk. Returns the length SDL is shown (up to the end of
+// the data), 0 when a declared size is more than the file holds.
+size_t WavCheckedLength(const std::vector<uint8_t>& bytes) {
+    size_t pos = 12;  // after "RIFF", its size and "WAVE"
+    bool format = false;
+    while (pos <= bytes.size() && bytes.size() - pos >= 8) {
+        const uint32_t size = Le32(&bytes[pos + 4]);
+        const size_t body = pos + 8;
+        if (size > bytes.size() - body) return 0;
+        if (std::memcmp(&bytes[pos], "fmt ", 4) == 0) {
+            if (size < 16) return 0;
+            format = true;
+        }
+        if (std::memcmp(&bytes[pos], "data", 4) == 0) return format ? body + size : 0;
+        pos = body + size + (size & 1);  // chunks start on even offsets
+    }
+    return 0;
+}
+
 // ---- WAV: small effects, so the whole sound is decoded up front.
 class WavDecoder final : public AudioDecoder {
 public:
     static std::unique_ptr<AudioDecoder> Open(const std::vector<uint8_t>& bytes) {
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        const size_t length = WavCheckedLength(bytes);
+        if (length == 0) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(length));
         if (!rw) return nullptr;
         SDL_AudioSpec spec;
         Uint8* buf = nullptr;
@@ -127,8 +153,6 @@ uint32_t OggCrc(const uint8_t* data, size_t size) {
     for (size_t i = 0; i < size; ++i) crc = (crc << 8) ^ table[((crc >> 24) ^ data[i]) & 0xFF];
     return crc;
 }
-
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 bool OggLooksSound(const std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> page;

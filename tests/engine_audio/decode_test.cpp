@@ -1,6 +1,9 @@
 // Decoders: recognition by content, sample formats, lengths, seeking, and
 // refusing broken or absurd files.
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <cmath>
@@ -205,12 +208,57 @@ TEST(AudioDecode, OggWithLyingCommentHeaderIsRefused) {
     EXPECT_FALSE(OpenAudioDecoder(bad));
 }
 
-TEST(AudioDecode, WavClaimingMoreDataThanItHoldsStaysSmall) {
-    std::vector<uint8_t> data(200, 0x10);
-    auto dec = OpenAudioDecoder(MakeWav(22050, 1, 16, data, 1, 0x7FFFFFF0u));
-    if (dec) {
-        EXPECT_LE(dec->LengthFrames(), 100);
-    }
+// The largest allocation SDL asks for while the watch is on.
+SDL_malloc_func sdlMalloc;
+SDL_calloc_func sdlCalloc;
+SDL_realloc_func sdlRealloc;
+SDL_free_func sdlFree;
+size_t largestSdlRequest = 0;
+void* WatchedMalloc(size_t n) {
+    largestSdlRequest = std::max(largestSdlRequest, n);
+    return sdlMalloc(n);
+}
+void* WatchedCalloc(size_t count, size_t n) {
+    largestSdlRequest = std::max(largestSdlRequest, count * n);
+    return sdlCalloc(count, n);
+}
+void* WatchedRealloc(void* p, size_t n) {
+    largestSdlRequest = std::max(largestSdlRequest, n);
+    return sdlRealloc(p, n);
+}
+
+TEST(AudioDecode, WavSizesAreCheckedAgainstTheBytesBeforeAnyAllocation) {
+    std::vector<uint8_t> data(60, 0x10);
+    std::vector<uint8_t> hugeData = MakeWav(22050, 1, 16, data, 1, 0xFFFFFFF0u);  // 104 bytes claiming 4 GB
+    ASSERT_EQ(hugeData.size(), 104u);
+    std::vector<uint8_t> overlongData = MakeWav(22050, 1, 16, data, 1, 61);
+    std::vector<uint8_t> hugeChunkFirst = MakeWav16(22050, 1, Ramp(30));
+    const uint8_t junk[] = {'J', 'U', 'N', 'K', 0xF0, 0xFF, 0xFF, 0xFF};
+    hugeChunkFirst.insert(hugeChunkFirst.begin() + 12, junk, junk + 8);
+    std::vector<uint8_t> shortFmt = MakeWav16(22050, 1, Ramp(30));
+    shortFmt[16] = 8;  // fmt chunk of 8 bytes
+    SDL_GetMemoryFunctions(&sdlMalloc, &sdlCalloc, &sdlRealloc, &sdlFree);
+    SDL_SetMemoryFunctions(WatchedMalloc, WatchedCalloc, WatchedRealloc, sdlFree);
+    largestSdlRequest = 0;
+    const bool huge = OpenAudioDecoder(hugeData) != nullptr;
+    const bool overlong = OpenAudioDecoder(overlongData) != nullptr;
+    const bool chunk = OpenAudioDecoder(hugeChunkFirst) != nullptr;
+    const bool fmt = OpenAudioDecoder(shortFmt) != nullptr;
+    SDL_SetMemoryFunctions(sdlMalloc, sdlCalloc, sdlRealloc, sdlFree);
+    EXPECT_FALSE(huge);
+    EXPECT_FALSE(overlong);
+    EXPECT_FALSE(chunk);
+    EXPECT_FALSE(fmt);
+    EXPECT_LT(largestSdlRequest, size_t(1) << 16);
+    // Chunks after the sound and an odd-sized chunk's pad byte are fine.
+    std::vector<uint8_t> withTail = MakeWav16(22050, 1, Ramp(30));
+    const uint8_t list[] = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+    withTail.insert(withTail.begin() + 12, list, list + sizeof list);
+    const uint8_t tail[] = {'t', 'a', 'i', 'l', 0xF0, 0xFF, 0xFF, 0xFF};
+    withTail.insert(withTail.end(), tail, tail + sizeof tail);
+    auto dec = OpenAudioDecoder(withTail);
+    ASSERT_TRUE(dec);
+    EXPECT_EQ(dec->LengthFrames(), 30);
 }
 
 TEST(AudioDecode, RefusesSoundsLongerThanTheCap) {
