@@ -3,35 +3,27 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
-struct Pack::Impl {
-    zip_t* archive = nullptr;
-    ~Impl() {
-        if (archive) zip_discard(archive);
-    }
-
-    // Reads the whole entry; a wrong password or damaged data shows up as a
-    // failed open, a short read or a CRC error at the end.
-    bool ReadIndex(zip_uint64_t index, std::vector<uint8_t>& out) {
-        zip_stat_t stat;
-        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return false;
-        if (stat.size > (256u << 20)) return false;
-        zip_file_t* file = zip_fopen_index(archive, index, 0);
-        if (!file) return false;
-        out.resize(static_cast<size_t>(stat.size));
-        zip_int64_t got = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
-        // Reading past the end makes libzip check the CRC.
-        uint8_t extra;
-        zip_int64_t tail = zip_fread(file, &extra, 1);
-        bool ok = got == static_cast<zip_int64_t>(out.size()) && tail == 0;
-        if (zip_fclose(file) != 0) ok = false;
-        if (!ok) out.clear();
-        return ok;
-    }
-};
+#include "engine/platform.h"
 
 namespace {
+
+enum class EntryRead { Ok, WrongPassword, Damaged, TooLarge };
+
+const char* OpenFailure(int error) {
+    switch (error) {
+        case ZIP_ER_NOENT: return "was not found";
+        case ZIP_ER_NOZIP:
+            return "has no readable directory at its end: it is cut short or is not a pack";
+        case ZIP_ER_INCONS: return "is inconsistent: it is damaged or cut short";
+        case ZIP_ER_OPEN:
+        case ZIP_ER_READ: return "cannot be read";
+        default: return "cannot be opened";
+    }
+}
 
 std::string Normalised(const char* name) {
     std::string s(name);
@@ -41,32 +33,100 @@ std::string Normalised(const char* name) {
 
 }  // namespace
 
+struct Pack::Impl {
+    zip_t* archive = nullptr;
+    std::string path;
+    std::vector<uint8_t> reported;  // per entry: its damage is already in the log
+    ~Impl() {
+        if (archive) zip_discard(archive);
+    }
+
+    // Reads the whole entry; a wrong password or damaged data shows up as a
+    // failed open, a short read or a CRC error at the end.
+    EntryRead ReadIndex(zip_uint64_t index, std::vector<uint8_t>& out) {
+        out.clear();
+        zip_stat_t stat;
+        if (zip_stat_index(archive, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) return EntryRead::Damaged;
+        if (stat.size > (256u << 20)) return EntryRead::TooLarge;
+        zip_file_t* file = zip_fopen_index(archive, index, 0);
+        if (!file) {
+            const int error = zip_error_code_zip(zip_get_error(archive));
+            zip_error_clear(archive);
+            return error == ZIP_ER_WRONGPASSWD || error == ZIP_ER_NOPASSWD ? EntryRead::WrongPassword
+                                                                           : EntryRead::Damaged;
+        }
+        out.resize(static_cast<size_t>(stat.size));
+        zip_int64_t got = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
+        // Reading past the end makes libzip check the CRC.
+        uint8_t extra;
+        zip_int64_t tail = zip_fread(file, &extra, 1);
+        bool ok = got == static_cast<zip_int64_t>(out.size()) && tail == 0;
+        if (zip_fclose(file) != 0) ok = false;
+        if (!ok) out.clear();
+        return ok ? EntryRead::Ok : EntryRead::Damaged;
+    }
+
+    void Report(zip_uint64_t index, EntryRead why) {
+        if (index >= reported.size() || reported[index]) return;
+        reported[index] = 1;
+        const char* name = zip_get_name(archive, index, 0);
+        PlatformLog("Resource pack %s: entry %s %s; it is left out.", path.c_str(), name ? name : "(unnamed)",
+                    why == EntryRead::TooLarge ? "is too large" : "is damaged (it fails its check)");
+    }
+};
+
 Pack::~Pack() = default;
 
 std::unique_ptr<Pack> Pack::Open(const char* path, const char* password) {
     int error = 0;
     zip_t* archive = zip_open(path, ZIP_RDONLY, &error);
-    if (!archive) return nullptr;
+    if (!archive) {
+        PlatformLog("Resource pack %s %s.", path, OpenFailure(error));
+        return nullptr;
+    }
     std::unique_ptr<Pack> pack(new Pack());
     pack->impl_ = std::make_unique<Impl>();
-    pack->impl_->archive = archive;
+    Impl& impl = *pack->impl_;
+    impl.archive = archive;
+    impl.path = path;
     if (password && *password && zip_set_default_password(archive, password) != 0) return nullptr;
 
-    // Prove the password on the smallest entry: libzip only finds a wrong
-    // password when an entry is read.
-    zip_int64_t count = zip_get_num_entries(archive, 0);
-    zip_int64_t smallest = -1;
-    zip_uint64_t smallestSize = 0;
+    // libzip only finds a wrong password when an entry is read, and damage
+    // looks the same. One entry read whole with a good checksum proves the
+    // password (a wrong one passes the header byte and a 32-bit CRC together
+    // about once in 2^40), so entries are tried smallest first until one does;
+    // the damaged ones met on the way are left out on their own.
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    impl.reported.assign(count > 0 ? static_cast<size_t>(count) : 0, 0);
+    std::vector<std::pair<zip_uint64_t, zip_uint64_t>> bySize;  // (size, index)
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
-        if (zip_stat_index(archive, i, 0, &stat) != 0 || stat.size == 0) continue;
-        if (smallest < 0 || stat.size < smallestSize) {
-            smallest = i;
-            smallestSize = stat.size;
-        }
+        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+            stat.size > 0)
+            bySize.emplace_back(stat.size, static_cast<zip_uint64_t>(i));
     }
+    std::sort(bySize.begin(), bySize.end());
+    std::vector<std::pair<zip_uint64_t, EntryRead>> failed;
+    bool proven = bySize.empty();
     std::vector<uint8_t> probe;
-    if (smallest >= 0 && !pack->impl_->ReadIndex(static_cast<zip_uint64_t>(smallest), probe)) return nullptr;
+    for (const auto& [size, index] : bySize) {
+        const EntryRead read = impl.ReadIndex(index, probe);
+        if (read == EntryRead::Ok) {
+            proven = true;
+            break;
+        }
+        failed.emplace_back(index, read);
+    }
+    if (!proven) {
+        bool headerChecksOnly = true;
+        for (const auto& entry : failed) headerChecksOnly = headerChecksOnly && entry.second == EntryRead::WrongPassword;
+        PlatformLog("Resource pack %s: %s; no resources come from it.", path,
+                    headerChecksOnly ? "the password is wrong"
+                                     : "no entry can be read with the password (a wrong password, or every entry "
+                                       "is damaged)");
+        return nullptr;
+    }
+    for (const auto& [index, why] : failed) impl.Report(index, why == EntryRead::WrongPassword ? EntryRead::Damaged : why);
     return pack;
 }
 
@@ -83,5 +143,9 @@ bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
             if (entry && Normalised(entry) == wanted) index = i;
         }
     }
-    return index >= 0 && impl_->ReadIndex(static_cast<zip_uint64_t>(index), out);
+    if (index < 0) return false;
+    const EntryRead read = impl_->ReadIndex(static_cast<zip_uint64_t>(index), out);
+    // The password is proven: an entry that fails its header check is damaged too.
+    if (read != EntryRead::Ok) impl_->Report(static_cast<zip_uint64_t>(index), read == EntryRead::TooLarge ? read : EntryRead::Damaged);
+    return read == EntryRead::Ok;
 }

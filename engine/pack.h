@@ -8,13 +8,15 @@
 
 class Pack {
 public:
-    // Null when the file is missing, not a zip or the password is wrong.
+    // Null when the file is missing, not a zip (a cut end record included) or
+    // the password is wrong, each said in the log. The password is proven on
+    // the first entry, smallest first, that reads whole with a good checksum.
     static std::unique_ptr<Pack> Open(const char* path, const char* password);
     ~Pack();
 
     // Exact name first, then ignoring case with '\' read as '/'. False when
-    // the entry is missing or fails to read or check (a wrong password can
-    // pass the open step and only fail here).
+    // the entry is missing or fails to read or check; a damaged entry is
+    // absent on its own and named once in the log.
     bool Read(const char* name, std::vector<uint8_t>& out);
 
 private:

@@ -60,6 +60,67 @@ TEST_F(PackFixture, MissingOrTruncatedPackIsRefused) {
     EXPECT_FALSE(Pack::Open((dir / "junk.dat").c_str(), kPassword));
 }
 
+// Offset of an entry's stored bytes (after its 12-byte encryption header).
+size_t EntryData(const std::string& zip, const std::string& name) {
+    const size_t header = zip.find(std::string("PK\x03\x04", 4));
+    for (size_t at = header; at != std::string::npos; at = zip.find(std::string("PK\x03\x04", 4), at + 4)) {
+        const auto u16 = [&](size_t i) { return size_t(uint8_t(zip[i])) | size_t(uint8_t(zip[i + 1])) << 8; };
+        const size_t nameLength = u16(at + 26), extraLength = u16(at + 28);
+        if (zip.compare(at + 30, nameLength, name) == 0) return at + 30 + nameLength + extraLength;
+    }
+    return std::string::npos;
+}
+
+TEST_F(PackFixture, DamagedEntryIsLostOnItsOwnAndNamedOnce) {
+    const std::string good = dir.Read("pack.dat");
+    const size_t tiny = EntryData(good, "Graphics/Tiny.txt");
+    ASSERT_NE(tiny, std::string::npos);
+    struct Case {
+        const char* what;
+        size_t offset;
+    } cases[] = {
+        {"a flipped byte in the smallest entry's data", tiny + 12},
+        {"a flipped byte in its password check byte", tiny + 11},
+        {"a flipped byte in its encryption header", tiny + 3},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        bytes[c.offset] = static_cast<char>(bytes[c.offset] ^ 0x20);
+        dir.Write("damaged.dat", bytes);
+        testing::internal::CaptureStderr();
+        auto opened = Pack::Open((dir / "damaged.dat").c_str(), kPassword);
+        ASSERT_TRUE(opened) << c.what;
+        std::vector<uint8_t> out;
+        EXPECT_TRUE(opened->Read("Hello.txt", out)) << c.what;
+        EXPECT_EQ(std::string(out.begin(), out.end()), "hello pack") << c.what;
+        EXPECT_FALSE(opened->Read("Graphics/Tiny.txt", out)) << c.what;
+        EXPECT_FALSE(opened->Read("graphics\\tiny.txt", out)) << c.what;
+        const std::string log = testing::internal::GetCapturedStderr();
+        size_t said = 0;
+        for (size_t at = log.find("Graphics/Tiny.txt"); at != std::string::npos; at = log.find("Graphics/Tiny.txt", at + 1))
+            ++said;
+        EXPECT_EQ(said, 1u) << c.what << "\n" << log;
+        // Damage does not let a wrong password in.
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Pack::Open((dir / "damaged.dat").c_str(), "wrong")) << c.what;
+        testing::internal::GetCapturedStderr();
+    }
+}
+
+TEST_F(PackFixture, CutEndRecordIsReportedPlainly) {
+    const std::string bytes = dir.Read("pack.dat");
+    for (size_t cut : {size_t(1), size_t(10), size_t(22)}) {
+        dir.Write("cut.dat", bytes.substr(0, bytes.size() - cut));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Pack::Open((dir / "cut.dat").c_str(), kPassword)) << cut;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find("cut short"), std::string::npos) << cut << ": " << log;
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(Pack::Open((dir / "nothing.dat").c_str(), kPassword));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("was not found"), std::string::npos);
+}
+
 TEST_F(PackFixture, ResourceLoadUsesThePackThenTheDisk) {
     Engine_SelectBackend(Backend::Headless);
     HGE* hge = hgeCreate(HGE_VERSION);
