@@ -7,6 +7,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "engine/backend.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/items.h"
@@ -75,6 +76,28 @@ constexpr EntryRow ENTRIES[] = {
     {71, 6, 0, 288, 32, 32, COLUMN, 0, 1, 1, 180, 0.6f, 50},
     {73, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0, 10},
     {81, 35, 116, 0, 51, 52, COLUMN, -16, 1, 1, 90, 0, 1},
+    // ground vehicles, turrets and batteries (pinned to the backdrop where they appear)
+    {12, 6, 176, 512, 60, 66, COLUMN, 20, 1.2f, 1.2f, 180, 1, 1},
+    {13, 6, 176, 512, 60, 66, COLUMN, 20, 1.2f, 1.2f, 180, 1, 5},
+    {17, 35, 0, 40, 104, 76, COLUMN, 120, 1, 1, 180, 0, 60},
+    {18, 6, 406, 128, 29, 47, COLUMN, 140, 1, 1, 240, 0, 50},
+    {53, 6, 176, 512, 60, 66, COLUMN, 20, 1.2f, 1.2f, 180, 1, 1},
+    {54, 6, 176, 512, 60, 66, COLUMN, 20, 1.2f, 1.2f, 180, 1, 5},
+    {59, 35, 0, 271, 108, 97, COLUMN, 40, 1.2f, 1.2f, 180, 0.7f, 250},
+    {61, 36, 9, 113, 87, 60, COLUMN, 120, 2, 3, 180, 0, 100},
+    {62, 6, 531, 737, 259, 214, 320, 120, 0.7f, 0.7f, 0, 0, 300},
+    {63, 35, 170, 0, 46, 49, COLUMN, 90, 1.2f, 1.2f, 180, 0.8f, 8},
+    {75, 6, 176, 512, 60, 66, COLUMN, 20, 1.2f, 1.2f, 180, 1, 1},
+    // hulls (their turrets come with them), gunships and laser craft
+    {27, 38, 0, 83, 320, 202, 320, -100, 1, 1, 180, 1, 50000},
+    {22, 35, 0, 380, 164, 79, COLUMN, -32, 1.2f, 1.2f, 180, 0, 200},
+    {23, 35, 0, 485, 97, 69, COLUMN, -32, 1.2f, 1.2f, 180, 0, 100},
+    {31, 35, 0, 485, 97, 69, COLUMN, -32, 1.2f, 1.2f, 180, 1, 50},
+    {41, 36, 0, 0, 143, 94, COLUMN, 0, 1, 1, 180, 0, 200},
+    {65, 35, 328, 42, 184, 179, 320, -96, 1, 1, 180, 0, 100},
+    {66, 35, 0, 380, 164, 79, COLUMN, -32, 1.2f, 1.2f, 200, 0, 50},
+    {76, 35, 190, 236, 322, 159, 150, -90, 1, 1, 90, 0, 200},
+    {79, 6, 0, 794, 192, 166, 120, 200, 1, 1, 65, 0, 200},
 };
 constexpr EntryRow GENERIC_ENTRY = {0, 6, 0, 384, 64, 64, COLUMN, 0, 1, 1, 180, 0.5f, 50};
 
@@ -98,8 +121,38 @@ int SpawnEntry(int type, int alpha, float columnX) {
         heading = 270;
         alpha = 255;
     }
-    return SpawnEnemy(e.texture, e.srcX, e.srcY, e.srcW, e.srcH, x, e.y, e.hScale, e.vScale, heading, 0.7f, e.speed,
-                      type, e.hp, alpha);
+    const int slot = SpawnEnemy(e.texture, e.srcX, e.srcY, e.srcW, e.srcH, x, e.y, e.hScale, e.vScale, heading, 0.7f,
+                                e.speed, type, e.hp, alpha);
+    const int mode = EnemyType(type).drawMode;
+    if (slot >= 0 && mode >= 4 && mode <= 6) {
+        // a ground enemy: pinned to the backdrop where it appears, on no route
+        EnemyTable.groundX[slot] = (x - 183) / 1.3f + BackdropOffsetX;
+        EnemyTable.groundY[slot] = BackdropScroll - e.y / 1.3f;
+        EnemyTable.variant[slot] = -1;
+    }
+    return slot;
+}
+
+// A hull with three turrets of the requested kind riding on it.
+void SpawnHull(int turretType) {
+    const int hull = SpawnEntry(27, 255, 320);
+    if (hull < 0) return;
+    struct Turret {
+        int texture;
+        float srcX, srcY, srcW, srcH, scale, hp;
+    };
+    const Turret t = turretType == 29   ? Turret{35, 170, 0, 46, 49, 1.2f, 20}
+                     : turretType == 34 ? Turret{36, 0, 377, 82, 135, 1.2f, 50}
+                     : turretType == 42 ? Turret{35, 388, 0, 62, 40, 1, 5}
+                                        : Turret{35, 0, 40, 104, 76, 1, 50};
+    int riders = 0;
+    for (float dx : {-100.0f, 0.0f, 100.0f})
+        if (SpawnEnemy(t.texture, t.srcX, t.srcY, t.srcW, t.srcH, 320 + dx, -100 + (dx == 0 ? 40 : -20), t.scale,
+                       t.scale, 180, 0.7f, 0, turretType, t.hp, 255) >= 0) {
+            EnemyTable.variant[LastSpawnedSlot] = (float)hull;
+            ++riders;
+        }
+    EnemyTable.variant[hull] = (float)riders;
 }
 
 // A wheel: the hub, then ten blades of the inner kind and, for the double
@@ -284,6 +337,10 @@ void SpawnRequestedEnemy(const SceneEnemyRequest& r, int index, int count) {
         if (p.child == type) type = p.parent;
     if (type == 58) {
         SpawnWheel(r.type == 80);
+        return;
+    }
+    if (type == 27 || type == 28 || type == 29 || type == 34 || type == 42) {
+        SpawnHull(type == 27 ? 28 : type);
         return;
     }
     if (r.type == 8) {
