@@ -138,7 +138,8 @@ void SetUpScene() {
     BossWork[3] = 0;
     BackdropOffsetX = 0;
     BackdropScroll = 0;
-    CameraPose = CameraPoseValue{0, 0, 256, 0, 1.57068f, 0};
+    CameraFocal = 1000;
+    CameraPose = MakeCameraPose(0, 0, 256, 0, 1.57068f, 0);
     PlayMusic("Music/staff.mp3", STAFF_MUSIC_VOLUME);
 }
 

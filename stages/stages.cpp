@@ -11,16 +11,18 @@ float BackdropOffsetX = 0.0f;
 
 namespace {
 
-void EmptyTimeline() {}
 void Stage1() { RunTimeline(STAGE1); }
 void Stage2() { RunTimeline(STAGE2); }
 void Stage3() { RunTimeline(STAGE3); }
 void Stage4() { RunTimeline(STAGE4); }
+void Stage5() { RunTimeline(STAGE5); }
+void Stage6() { RunTimeline(STAGE6); }
+void Stage7() { RunTimeline(STAGE7); }
 
 using StageScript = void (*)();
 // Index 1..7 the stages, 8 the ending and staff roll.
 constexpr StageScript STAGE_SCRIPTS[9] = {
-    nullptr, Stage1, Stage2, Stage3, Stage4, EmptyTimeline, EmptyTimeline, EmptyTimeline, EndingFrame,
+    nullptr, Stage1, Stage2, Stage3, Stage4, Stage5, Stage6, Stage7, EndingFrame,
 };
 
 void (*StandIn)() = nullptr;
