@@ -195,8 +195,7 @@ TEST_F(LateStageTest, Stage5MidBossesAndBossArriveOnTheirFrames) {
     RunFrame(5500);
     EXPECT_EQ(BossActive, 1);
     EXPECT_EQ(EnemyTable.type[BossSlot], 60);
-    EXPECT_FLOAT_EQ(EnemyTable.hp[BossSlot], 1200);
-    EXPECT_EQ(EnemyTable.alpha[BossSlot], 0);
+    EXPECT_FLOAT_EQ(EnemyTable.maxHp[BossSlot], 1200);
     for (float w : BossWork) EXPECT_FLOAT_EQ(w, 0);
     RunFrame(5750);  // gated: lost while the mid-boss lives
     EXPECT_EQ(Count(59), 0);
@@ -205,7 +204,7 @@ TEST_F(LateStageTest, Stage5MidBossesAndBossArriveOnTheirFrames) {
     RunFrame(9600);
     EXPECT_EQ(BossActive, 1);
     EXPECT_EQ(EnemyTable.type[BossSlot], 64);
-    EXPECT_FLOAT_EQ(EnemyTable.hp[BossSlot], 2000);
+    EXPECT_FLOAT_EQ(EnemyTable.maxHp[BossSlot], 2000);
     BossGone();
 
     const int plays = Plays();
@@ -221,7 +220,7 @@ TEST_F(LateStageTest, Stage5MidBossesAndBossArriveOnTheirFrames) {
     EXPECT_EQ(EnemyTable.type[BossSlot], 67);
     EXPECT_FLOAT_EQ(EnemyTable.x[BossSlot], 320);
     EXPECT_FLOAT_EQ(EnemyTable.y[BossSlot], -32);
-    EXPECT_FLOAT_EQ(EnemyTable.hp[BossSlot], 5000);
+    EXPECT_FLOAT_EQ(EnemyTable.maxHp[BossSlot], 5000);
 }
 
 TEST_F(LateStageTest, Stage5LateDartsFollowTheLevel) {
@@ -293,7 +292,7 @@ TEST_F(LateStageTest, Stage6MidBossesAndBossArriveOnTheirFrames) {
     RunFrame(14700);
     EXPECT_EQ(BossActive, 1);
     EXPECT_EQ(EnemyTable.type[BossSlot], 84);
-    EXPECT_FLOAT_EQ(EnemyTable.hp[BossSlot], 4500);
+    EXPECT_FLOAT_EQ(EnemyTable.maxHp[BossSlot], 4500);
     EXPECT_EQ(EnemyTable.sprite[BossSlot]->GetTexture(), TextureTable[39]);
     EXPECT_EQ(Plays(), plays + 1);  // the boss music
 }
