@@ -1,7 +1,8 @@
 // kestrelune-scene: the whole program from start-up, with the scripted pilot
 // starting a game and playing the test scene; options as kestrelune-replay,
 // plus --enemy TYPE[:ALPHA] (repeatable) for real enemies instead of the
-// waves, and --level 1|2 for the play level.
+// waves, --level 1|2 for the play level and --hold-fire for a pilot that only
+// dodges (to watch the enemies).
 #include <iostream>
 
 #include "shell/state.h"
@@ -23,6 +24,8 @@ bool ParseNumber(const std::string& text, int lo, int hi, int& out) {
     return true;
 }
 
+PilotPlan Plan;
+
 // Takes the scene's own options out of args.
 bool ParseSceneArgs(std::vector<std::string>& args, std::string& error) {
     std::vector<std::string> rest;
@@ -30,6 +33,10 @@ bool ParseSceneArgs(std::vector<std::string>& args, std::string& error) {
     int count = 0;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--hold-fire") {
+            Plan.shoot = false;
+            continue;
+        }
         if (a != "--enemy" && a != "--level") {
             rest.push_back(a);
             continue;
@@ -73,12 +80,12 @@ int main(int argc, char** argv) {
         std::cerr << "kestrelune-scene: " << error << "\n"
                   << "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
                   << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE]\n"
-                  << "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2]\n";
+                  << "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2] [--hold-fire]\n";
         return 2;
     }
     ResetScene();
     options.beforeFrame = [](int frame) {
-        ScenePilot(frame);
+        ScenePilot(frame, Plan);
         SceneStep();
     };
     if (Arena.boss) options.beforeFrame = ArenaStep;

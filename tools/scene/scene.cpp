@@ -438,8 +438,8 @@ void ScenePilot(int engineFrame, const PilotPlan& plan) {
     // Bursts all the time; the laser in stretches and whenever an enemy beam
     // is out, since a firing laser overpowers thin beams.
     const bool laser = (t % 240 >= 150 && t % 240 < 230) || AnyEnemyLaser();
-    HoldBinding(4, laser);
-    HoldBinding(5, !laser);
+    HoldBinding(4, plan.shoot && laser);
+    HoldBinding(5, plan.shoot && !laser);
 
     bool bomb = false;
     if (plan.bombFrame > 0 && t >= plan.bombFrame && !Pilot.bombDone && alive && BombActive == 0 && Bombs > 0) {

@@ -92,5 +92,6 @@ extern int SceneLevel;
 struct PilotPlan {
     int bombFrame = 700;
     int hyperFrame = 1100;
+    bool shoot = true;  // false: flies and dodges but never fires (to watch enemies)
 };
 void ScenePilot(int engineFrame, const PilotPlan& plan = PilotPlan());
