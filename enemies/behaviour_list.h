@@ -8,6 +8,11 @@ void Boss7Attack(int slot);
 void Boss9Attack(int slot);
 int SidePart10(int slot);
 int Dropper11(int slot);
+void Boss19Attack(int slot);
+void Boss20Attack(int slot);
+void Boss24Attack(int slot);
+void Boss25Attack(int slot);
+int LaserFlier26(int slot);
 
 // Ordinary fliers (enemies/fliers.cpp)
 int PopcornFlier(int slot);          // 1

@@ -38,10 +38,10 @@ constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
 const BossForm BossForms[] = {
     {7, E::Rise, 0, 0, 0, 0, 0, L::None, 0, 0, 3600, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss7Attack, nullptr, nullptr},
     {9, E::Rainbow, 0, 0, BLUE_HALO, 0, 0, L::None, 0, 8501, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 3, 0, Boss9Attack, nullptr, nullptr},
-    {19, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 500, 0, 0, BURST, KEEP, KEEP, -200, 0, End::None, 20, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {20, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 0, 0, 0, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {24, E::Rainbow, 5.4f, 120, TEAL_HALO, 1680, 120, L::None, 1200, 0, 10000, CANCEL, 1200, KEEP, -200, -100, End::NextForm, 25, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {25, E::Plain, 0, 0, 0, 0, 0, L::None, 0, 2001, 0, OWN, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 1, 0, nullptr, nullptr, nullptr},
+    {19, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 500, 0, 0, BURST, KEEP, KEEP, -200, 0, End::None, 20, 0, 0, R::None, 1, 0, Boss19Attack, nullptr, nullptr},
+    {20, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 0, 0, 0, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss20Attack, nullptr, nullptr},
+    {24, E::Rainbow, 5.4f, 120, TEAL_HALO, 1680, 120, L::None, 1200, 0, 10000, CANCEL, 1200, KEEP, -200, -100, End::NextForm, 25, 0, 0, R::None, 1, 0, Boss24Attack, nullptr, nullptr},
+    {25, E::Plain, 0, 0, 0, 0, 0, L::None, 0, 2001, 0, OWN, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 1, 0, Boss25Attack, nullptr, nullptr},
     {32, E::Slide, 7, 120, 0, 1450, 100, L::RiseAway, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -100, End::NextForm, 33, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
     {33, E::Plain, 0, 0, 0, 0, 0, L::RiseAway, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
     {35, E::Plain, 0, 0, 0, 0, 0, L::None, 2400, 0, 0, CANCEL, 2400, KEEP, -200, -140, End::NextForm, 36, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
@@ -141,6 +141,11 @@ const BossForm* BossFormOf(int type) {
 }
 
 int BossAt() { return EnemySlotOf((float)BossSlot); }
+
+bool BossDown() {
+    const int b = BossAt();
+    return T.free[b] != 0 || T.hp[b] <= 0 || T.age[b] < 0;
+}
 
 uint32_t RainbowColour(int age) {
     HslToRgb((age % 120) / 120.0, 1, 0.5);

@@ -141,6 +141,8 @@ int BossBehaviour(int slot);
 
 // The enemy in BossSlot (slot 400, always free, when BossSlot is out of range).
 int BossAt();
+// The boss is gone, dead or in its death sequence: its companions die.
+bool BossDown();
 
 // Rainbow entry of a boss or a part that enters with it: while age < 121 the
 // picture is tinted through the hues and drawn additively; at 120 back to

@@ -35,7 +35,7 @@ constexpr EnemyTypeRow Rows[ENEMY_TYPES + 1] = {
     /* 23 */ {GunshipWreck, 2, 21, 1, 10, false},
     /* 24 */ {BossBehaviour, 2, 121, 1, 0, true},
     /* 25 */ {BossBehaviour, 2, 101, 1, 0, true},
-    /* 26 */ {nullptr, 2, 51, 1, 0, false},
+    /* 26 */ {LaserFlier26, 2, 51, 1, 0, false},
     /* 27 */ {Hull, 2, 101, 1, 20, false},
     /* 28 */ {HullCannon, 2, POS, 1, 8, false},
     /* 29 */ {HullPod, 2, POS, 1, 4, false},
