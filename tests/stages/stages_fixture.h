@@ -47,6 +47,7 @@ struct Spawned {
     float heading, speed, hp;
     int alpha;
     int slot;
+    float groundX, groundY, variant;  // as written right after the spawn
 };
 
 inline std::string SilentWav(int frames) {
@@ -125,7 +126,8 @@ protected:
             for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) {
                 if (before[i] == 1 && EnemyTable.free[i] == 0) {
                     out.push_back({f, EnemyTable.type[i], EnemyTable.x[i], EnemyTable.y[i], EnemyTable.heading[i],
-                                   EnemyTable.speed[i], EnemyTable.hp[i], EnemyTable.alpha[i], i});
+                                   EnemyTable.speed[i], EnemyTable.hp[i], EnemyTable.alpha[i], i, EnemyTable.groundX[i],
+                                   EnemyTable.groundY[i], EnemyTable.variant[i]});
                 }
             }
             if (!keepEnemies)
