@@ -28,7 +28,8 @@ constexpr int STAFF_MUSIC_VOLUME = 100;  // the staff roll ignores the music set
 // The title strip: source x 84 of the staff picture, 130 x 40, at (254, 220);
 // revealed over 50..100 and erased over 200..250, 2.6 pixels a frame.
 constexpr int TITLE_FROM = 50, TITLE_ERASE = 200, TITLE_TO = 250, TITLE_SPARKLES_TO = 100;
-constexpr float TITLE_SRC_X = 84, TITLE_W = 130, TITLE_H = 40, TITLE_X = 254, TITLE_Y = 220, TITLE_STEP = 2.6f;
+constexpr float TITLE_SRC_X = 84, TITLE_W = 130, TITLE_H = 40, TITLE_X = 254, TITLE_Y = 220;
+constexpr double TITLE_STEP = 2.6;
 
 // One credit strip of the staff picture (source x 0, width 300, drawn at x 170).
 // Opening a..b the strip grows by rate a frame about y 240 (openDrop: how far its
@@ -36,20 +37,20 @@ constexpr float TITLE_SRC_X = 84, TITLE_W = 130, TITLE_H = 40, TITLE_X = 254, TI
 struct CreditStrip {
     int srcY;
     int openFrom, openTo;
-    float rate;
-    float openDrop;
+    double rate;
+    double openDrop;
     int holdFrom, holdTo;
     float holdH, holdY;
     int closeFrom, closeTo;  // closeFrom > closeTo: the strip never closes
 };
 constexpr CreditStrip CREDITS[] = {
     // srcY  opens       rate  drop   holds        h    y     closes
-    {40, 300, 400, 0.6f, 0.3f, 400, 600, 60, 210, 600, 700},
-    {100, 700, 800, 1.2f, 0.6f, 800, 1000, 120, 180, 1000, 1100},
-    {220, 1100, 1200, 1.7f, 0.9f, 1200, 1400, 170, 150, 1400, 1500},
-    {390, 1500, 1600, 0.8f, 0.4f, 1600, 1800, 90, 200, 1800, 1900},
-    {480, 1900, 2000, 1.1f, 0.55f, 2000, 2200, 110, 180, 2200, 2300},
-    {590, 2300, 2400, 0.6f, 0.3f, 2400, 3000, 60, 210, 1, 0},
+    {40, 300, 400, 0.6, 0.3, 400, 600, 60, 210, 600, 700},
+    {100, 700, 800, 1.2, 0.6, 800, 1000, 120, 180, 1000, 1100},
+    {220, 1100, 1200, 1.7, 0.9, 1200, 1400, 170, 150, 1400, 1500},
+    {390, 1500, 1600, 0.8, 0.4, 1600, 1800, 90, 200, 1800, 1900},
+    {480, 1900, 2000, 1.1, 0.55, 2000, 2200, 110, 180, 2200, 2300},
+    {590, 2300, 2400, 0.6, 0.3, 2400, 3000, 60, 210, 1, 0},
 };
 constexpr float CREDIT_X = 170, CREDIT_W = 300, CREDIT_MID_Y = 240;
 
@@ -65,12 +66,12 @@ void DrawCredits(int f) {
     for (const CreditStrip& c : CREDITS) {
         const float srcY = static_cast<float>(c.srcY);
         if (Within(f, c.openFrom, c.openTo))
-            DrawStrip(srcY, static_cast<float>((f - c.openFrom) * static_cast<double>(c.rate)),
-                      static_cast<float>(CREDIT_MID_Y - (f - c.openFrom) * static_cast<double>(c.openDrop)));
+            DrawStrip(srcY, static_cast<float>((f - c.openFrom) * c.rate),
+                      static_cast<float>(CREDIT_MID_Y - (f - c.openFrom) * c.openDrop));
         if (Within(f, c.holdFrom, c.holdTo)) DrawStrip(srcY, c.holdH, c.holdY);
         if (Within(f, c.closeFrom, c.closeTo))
-            DrawStrip(static_cast<float>(c.srcY + (f - c.closeFrom) * static_cast<double>(c.rate)),
-                      static_cast<float>((c.closeTo - f) * static_cast<double>(c.rate)), c.holdY);
+            DrawStrip(static_cast<float>(c.srcY + (f - c.closeFrom) * c.rate),
+                      static_cast<float>((c.closeTo - f) * c.rate), c.holdY);
     }
 }
 
@@ -106,14 +107,13 @@ void SpawnSparkles(float x) {
 void DrawTitleStrip(int f) {
     if (!Within(f, TITLE_FROM, TITLE_TO)) return;
     const int t = f - TITLE_FROM < 50 ? f - TITLE_FROM : 50;
-    if (f <= TITLE_SPARKLES_TO) SpawnSparkles(static_cast<float>((f - TITLE_FROM) * static_cast<double>(TITLE_STEP) + TITLE_X));
-    if (f >= TITLE_ERASE)
-        SpawnSparkles(static_cast<float>((f - TITLE_ERASE) * static_cast<double>(TITLE_STEP) + TITLE_X));
+    if (f <= TITLE_SPARKLES_TO) SpawnSparkles(static_cast<float>((f - TITLE_FROM) * TITLE_STEP + TITLE_X));
+    if (f >= TITLE_ERASE) SpawnSparkles(static_cast<float>((f - TITLE_ERASE) * TITLE_STEP + TITLE_X));
     if (f < TITLE_ERASE) {
-        SharedSprite->SetTextureRect(TITLE_SRC_X, 0, static_cast<float>(TITLE_STEP * static_cast<double>(t)), TITLE_H);
+        SharedSprite->SetTextureRect(TITLE_SRC_X, 0, static_cast<float>(TITLE_STEP * t), TITLE_H);
         SharedSprite->RenderEx(TITLE_X, TITLE_Y, 0, 1);
     } else {
-        const double erased = (f - TITLE_ERASE) * static_cast<double>(TITLE_STEP);
+        const double erased = (f - TITLE_ERASE) * TITLE_STEP;
         SharedSprite->SetTextureRect(static_cast<float>(TITLE_SRC_X + erased), 0, static_cast<float>(TITLE_W - erased),
                                      TITLE_H);
         SharedSprite->RenderEx(static_cast<float>(erased + TITLE_X), TITLE_Y, 0, 1);
