@@ -275,6 +275,33 @@ TEST_F(LateStageTest, Stage5BackdropJoinsItsPictures) {
     EXPECT_NEAR(BackdropScroll, 6102 - 448 + 4, 1e-3);  // looped after drawing, then +4
 }
 
+TEST_F(LateStageTest, Stage5MusicLoopKeepsGoingThroughTheMidBossesOnly) {
+    dir_.Write("Music/music5.mp3", SilentWav(8000 * 216));  // long enough to reach the loop
+    struct Case {
+        int bossType;
+        bool jumps;
+    };
+    for (const Case& c : {Case{60, true}, Case{64, true}, Case{66, true}, Case{67, false}, Case{89, false}}) {
+        SCOPED_TRACE(c.bossType);
+        EnterStage(5);
+        RunFrame(2);
+        ASSERT_NE(BgmChannel, 0u);
+        EnemyTable.type[BossSlot] = c.bossType;
+        BossActive = 1;  // a fight on screen does not stop the jump; only the slot's type does
+        EngineInterface->Channel_SetPos(BgmChannel, 212);
+        headless::ClearAudioLog();
+        RunFrame(3);
+        bool jumped = false;
+        for (const headless::AudioEvent& e : headless::AudioLog())
+            if (e.op == headless::AudioEvent::SetPos) {
+                jumped = true;
+                EXPECT_FLOAT_EQ(e.position, 121.7f);
+            }
+        EXPECT_EQ(jumped, c.jumps);
+        BossActive = 0;
+    }
+}
+
 // ---- stage 6 -------------------------------------------------------------------
 
 TEST_F(LateStageTest, Stage6MidBossesAndBossArriveOnTheirFrames) {
