@@ -13,6 +13,13 @@ void Boss20Attack(int slot);
 void Boss24Attack(int slot);
 void Boss25Attack(int slot);
 int LaserFlier26(int slot);
+void Boss32Attack(int slot);
+void Boss33Attack(int slot);
+void Boss35Attack(int slot);
+void Boss36Attack(int slot);
+void Boss38Attack(int slot);
+int Satellite37(int slot);
+int Bomb39(int slot);
 
 // Ordinary fliers (enemies/fliers.cpp)
 int PopcornFlier(int slot);          // 1

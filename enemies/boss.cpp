@@ -35,6 +35,7 @@ constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
 // ageLimit, frameLimit, onTrigger, hpAfter, maxHpAfter, deathAge; endAge, end,
 // nextType, nextAge, clearFrame, resume, explodeEvery, sink; attack, dying, ending.
 // Loops written 0, 0 are made by the attack itself (they depend on the fight).
+// Type 32 ends on hp <= 0; its second form takes over with hp 1000.
 const BossForm BossForms[] = {
     {7, E::Rise, 0, 0, 0, 0, 0, L::None, 0, 0, 3600, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss7Attack, nullptr, nullptr},
     {9, E::Rainbow, 0, 0, BLUE_HALO, 0, 0, L::None, 0, 8501, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 3, 0, Boss9Attack, nullptr, nullptr},
@@ -42,11 +43,11 @@ const BossForm BossForms[] = {
     {20, E::Plain, 0, 0, 0, 0, 0, L::SinkOnGround, 0, 0, 0, 0, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss20Attack, nullptr, nullptr},
     {24, E::Rainbow, 5.4f, 120, TEAL_HALO, 1680, 120, L::None, 1200, 0, 10000, CANCEL, 1200, KEEP, -200, -100, End::NextForm, 25, 0, 0, R::None, 1, 0, Boss24Attack, nullptr, nullptr},
     {25, E::Plain, 0, 0, 0, 0, 0, L::None, 0, 2001, 0, OWN, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 1, 0, Boss25Attack, nullptr, nullptr},
-    {32, E::Slide, 7, 120, 0, 1450, 100, L::RiseAway, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -100, End::NextForm, 33, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {33, E::Plain, 0, 0, 0, 0, 0, L::RiseAway, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {35, E::Plain, 0, 0, 0, 0, 0, L::None, 2400, 0, 0, CANCEL, 2400, KEEP, -200, -140, End::NextForm, 36, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {36, E::Plain, 0, 0, 0, 0, 0, L::None, 1000, 0, 0, CANCEL, 1000, KEEP, -200, -140, End::NextForm, 38, 0, 0, R::None, 1, 0, nullptr, nullptr, nullptr},
-    {38, E::Plain, 0, 0, 0, 0, 0, L::None, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 1, 0, nullptr, nullptr, nullptr},
+    {32, E::Slide, 7, 120, 0, 1450, 100, L::RiseAway, 0, 0, 0, CANCEL, 1000, KEEP, -200, -100, End::NextForm, 33, 0, 0, R::None, 1, 0, Boss32Attack, nullptr, nullptr},
+    {33, E::Plain, 0, 0, 0, 0, 0, L::RiseAway, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -20, End::MidBoss, 0, 0, 0, R::None, 1, 0, Boss33Attack, nullptr, nullptr},
+    {35, E::Plain, 0, 0, 0, 900, 250, L::None, 2400, 0, 0, CANCEL, 2400, KEEP, -200, -140, End::NextForm, 36, 0, 0, R::None, 1, 0, Boss35Attack, nullptr, nullptr},
+    {36, E::Plain, 0, 0, 0, 845, 45, L::None, 1000, 0, 0, CANCEL, 1000, KEEP, -200, -140, End::NextForm, 38, 0, 0, R::None, 1, 0, Boss36Attack, nullptr, nullptr},
+    {38, E::Plain, 0, 0, 0, 645, 45, L::None, 0, 0, 0, CANCEL, KEEP, KEEP, -200, -20, End::StageClear, 0, 0, 99900, R::None, 1, 0, Boss38Attack, nullptr, nullptr},
     {43, E::Slide, 7, 120, 0, 0, 0, L::None, 1500, 0, 0, 0, 1500, KEEP, -200, -100, End::NextForm, 44, 0, 0, R::None, 1, 0, Boss43Attack, nullptr, nullptr},
     {44, E::Plain, 0, 0, 0, 410, 50, L::None, 0, 0, 0, 0, KEEP, KEEP, -200, -100, End::Resume, 0, 0, 0, R::Frame7610, 1, 0, Boss44Attack, nullptr, nullptr},
     {45, E::Plain, 0, 0, 0, 1800, 360, L::None, 0, 0, 0, 0, KEEP, KEEP, -200, -100, End::NextForm, 47, 0, 0, R::None, 1, 0, Boss45Attack, nullptr, nullptr},

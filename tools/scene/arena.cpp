@@ -80,7 +80,20 @@ void BringIn(const ArenaBoss& a) {
     const int s = SpawnRow(a.boss, a.type, a.formHp > 0 ? a.formHp : a.boss.hp);
     if (s < 0) return;
     BossSlot = s;
-    if (a.formHp > 0) EnemyTable.maxHp[s] = a.boss.hp;
+    if (a.formHp > 0) {
+        // a later form starts where and as the first form left it
+        EnemyTable.maxHp[s] = a.boss.hp;
+        const struct { int type; float x, y, scale, maxHp; } later[] = {
+            {25, 320, 110, 1, 3000}, {33, 318, 110, 1, 2000}, {36, 320, 100, 1, 3600}, {38, 320, 100, 1, 3600}};
+        for (const auto& l : later)
+            if (l.type == a.type) {
+                EnemyTable.x[s] = l.x;
+                EnemyTable.y[s] = l.y;
+                EnemyTable.hScale[s] = EnemyTable.vScale[s] = l.scale;
+                EnemyTable.maxHp[s] = l.maxHp;
+                EnemyTable.alpha[s] = 255;
+            }
+    }
     if (a.params) {
         EnemyTable.groundX[s] = 112;
         EnemyTable.groundY[s] = BackdropScroll + 130;
