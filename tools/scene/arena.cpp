@@ -2,6 +2,7 @@
 #include "tools/scene/arena.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "enemies/enemy.h"
 #include "playfield/field.h"
@@ -150,3 +151,10 @@ void ArenaStep(int engineFrame) {
 
 int ArenaFightEnd() { return FightEnd; }
 int ArenaFightStart() { return FightStart; }
+
+std::string ArenaReport() {
+    const int b = BossSlot >= 0 && BossSlot < ENEMY_SLOTS ? BossSlot : ENEMY_SLOTS - 1;
+    return "boss slot type " + std::to_string(EnemyTable.type[b]) + (EnemyTable.free[b] ? " (freed)" : "") +
+           " age " + std::to_string(EnemyTable.age[b]) + " hp " + std::to_string((int)EnemyTable.hp[b]) +
+           ", lives " + std::to_string(Lives) + ", game mode " + std::to_string(GameMode);
+}

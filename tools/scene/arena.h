@@ -22,3 +22,5 @@ void ArenaStep(int engineFrame);
 // found ended (BossActive cleared), or -1.
 int ArenaFightEnd();
 int ArenaFightStart();
+// Where the fight stands: the boss slot's type, age and health, lives left.
+std::string ArenaReport();

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     const int status = RunReplay(options, std::cout, std::cerr);
     if (Arena.boss)
         std::cout << "arena: boss " << Arena.boss << " came in on frame " << ArenaFightStart() << ", fight over on frame "
-                  << ArenaFightEnd() << "\n";
+                  << ArenaFightEnd() << "; " << ArenaReport() << "\n";
     std::cout << "scene: spawned " << SceneStats.spawned << " enemies, destroyed " << SceneStats.kills << ", fired "
               << SceneStats.bullets << " bullets and " << SceneStats.lasers << " lasers; score " << Score << "\n";
     return status;
