@@ -1,13 +1,13 @@
 // Backend-independent engine: object lifetime, states, log, resource lookup,
-// texture decoding and snapshots. Audio lives in core_audio.cpp.
+// textures (decoded by engine/picture.cpp) and snapshots. Audio lives in core_audio.cpp.
 #include "engine/core.h"
 
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/picture.h"
 #include "engine/platform.h"
 
 namespace {
@@ -16,9 +16,6 @@ Backend selectedBackend = Backend::Sdl;
 EngineCore* currentEngine = nullptr;
 int engineRefs = 0;
 
-// Pictures larger than this are refused before decoding, so a crafted header
-// cannot make the decoder allocate gigabytes.
-constexpr int MAX_TEXTURE_SIDE = 8192;
 // Files read from disk beyond this size are refused.
 constexpr long MAX_RESOURCE_BYTES = 256L << 20;
 
@@ -264,18 +261,12 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
         data = Resource_Load(filename, &length);
         if (!data) return 0;
     }
-    int width = 0, height = 0, channels = 0;
-    uint8_t* pixels = nullptr;
-    const auto* bytes = static_cast<const stbi_uc*>(data);
-    if (length <= static_cast<uint32_t>(INT32_MAX) &&
-        stbi_info_from_memory(bytes, static_cast<int>(length), &width, &height, &channels) && width > 0 &&
-        height > 0 && width <= MAX_TEXTURE_SIDE && height <= MAX_TEXTURE_SIDE) {
-        pixels = stbi_load_from_memory(bytes, static_cast<int>(length), &width, &height, &channels, 4);
-    }
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    const bool decoded = DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
     if (!size) Resource_Free(data);
-    if (!pixels) return 0;
-    uintptr_t backendId = BackendCreateTexture(width, height, pixels);
-    stbi_image_free(pixels);
+    if (!decoded) return 0;
+    uintptr_t backendId = BackendCreateTexture(width, height, pixels.data());
 
     size_t slot = 0;
     while (slot < textures_.size() && textures_[slot].used) ++slot;
