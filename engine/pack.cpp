@@ -144,6 +144,9 @@ bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
         }
     }
     if (index < 0) return false;
+    // Damage found once stays: the entry is not decoded again (libzip 1.7
+    // also leaks a little on some of these failed opens).
+    if (static_cast<size_t>(index) < impl_->reported.size() && impl_->reported[static_cast<size_t>(index)]) return false;
     const EntryRead read = impl_->ReadIndex(static_cast<zip_uint64_t>(index), out);
     // The password is proven: an entry that fails its header check is damaged too.
     if (read != EntryRead::Ok) impl_->Report(static_cast<zip_uint64_t>(index), read == EntryRead::TooLarge ? read : EntryRead::Damaged);

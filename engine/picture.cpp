@@ -53,6 +53,56 @@ bool JpegHeader(const uint8_t* data, size_t size, int& width, int& height) {
     }
 }
 
+// Binary PPM (P6) or PGM (P5) with at most 8 bits per sample: the text
+// header, then the samples. channels and dataStart describe the samples.
+bool PnmHeader(const uint8_t* data, size_t size, int& width, int& height, int& channels, size_t& dataStart) {
+    if (size < 3 || data[0] != 'P' || (data[1] != '6' && data[1] != '5')) return false;
+    channels = data[1] == '6' ? 3 : 1;
+    size_t pos = 2;
+    long values[3] = {};
+    for (long& value : values) {
+        for (;;) {  // white space and comments
+            if (pos >= size) return false;
+            if (data[pos] == '#') {
+                while (pos < size && data[pos] != '\n' && data[pos] != '\r') ++pos;
+            } else if (data[pos] == ' ' || data[pos] == '\t' || data[pos] == '\n' || data[pos] == '\r' ||
+                       data[pos] == '\v' || data[pos] == '\f') {
+                ++pos;
+            } else {
+                break;
+            }
+        }
+        if (data[pos] < '0' || data[pos] > '9') return false;
+        while (pos < size && data[pos] >= '0' && data[pos] <= '9') {
+            value = value * 10 + (data[pos++] - '0');
+            if (value > 0xFFFFFF) return false;
+        }
+    }
+    // One white-space byte ends the header.
+    if (pos >= size || values[2] < 1 || values[2] > 255) return false;
+    width = int(values[0]);
+    height = int(values[1]);
+    dataStart = pos + 1;
+    return true;
+}
+
+bool DecodePnm(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int& width, int& height) {
+    int channels = 0;
+    size_t start = 0;
+    if (!PnmHeader(data, size, width, height, channels, start)) return false;
+    const size_t pixels = size_t(width) * size_t(height);
+    if (start > size || (size - start) / size_t(channels) < pixels) return false;
+    rgba.resize(pixels * 4);
+    const uint8_t* in = data + start;
+    for (size_t i = 0; i < pixels; ++i, in += channels) {
+        rgba[4 * i + 0] = in[0];
+        rgba[4 * i + 1] = in[channels == 3 ? 1 : 0];
+        rgba[4 * i + 2] = in[channels == 3 ? 2 : 0];
+        rgba[4 * i + 3] = 255;
+    }
+    return true;
+}
+
 // ---- PNG
 struct PngSource {
     const uint8_t* data;
@@ -182,6 +232,9 @@ PictureFormat PictureInfo(const uint8_t* data, size_t size, int& width, int& hei
     if (!data) return PictureFormat::Unknown;
     if (PngHeader(data, size, width, height)) return PictureFormat::Png;
     if (JpegHeader(data, size, width, height)) return PictureFormat::Jpeg;
+    int channels = 0;
+    size_t start = 0;
+    if (PnmHeader(data, size, width, height, channels, start)) return PictureFormat::Pnm;
     width = height = 0;
     return PictureFormat::Unknown;
 }
@@ -193,8 +246,13 @@ bool DecodePicture(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba,
     if (format == PictureFormat::Unknown || headerWidth <= 0 || headerHeight <= 0 || headerWidth > kPictureMaxSide ||
         headerHeight > kPictureMaxSide)
         return false;
-    const bool ok = format == PictureFormat::Png ? DecodePng(data, size, rgba, width, height)
-                                                 : DecodeJpeg(data, size, rgba, width, height);
+    bool ok = false;
+    switch (format) {
+        case PictureFormat::Png: ok = DecodePng(data, size, rgba, width, height); break;
+        case PictureFormat::Jpeg: ok = DecodeJpeg(data, size, rgba, width, height); break;
+        case PictureFormat::Pnm: ok = DecodePnm(data, size, rgba, width, height); break;
+        case PictureFormat::Unknown: break;
+    }
     // The decoder must agree with the header the checks were made on.
     if (!ok || width != headerWidth || height != headerHeight) {
         rgba.clear();

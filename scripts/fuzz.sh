@@ -52,6 +52,9 @@ for t in "${targets[@]}"; do
   clang++ "${flags[@]}" "$root/tools/fuzz/$t.cpp" "$root/tools/fuzz/support.cpp" \
     "${sources[@]/#/$root/}" "${libs[@]}" -o "$out/$t/fuzz"
   echo "== $t: ${seconds}s"
-  (cd "$out/$t" && ./fuzz -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+  # libzip 1.7.3 leaks a few hundred bytes on some failed opens of a damaged
+  # entry, inside the library; the pack remembers damage so it happens once.
+  printf 'leak:libzip.so\n' > "$out/lsan.supp"
+  (cd "$out/$t" && LSAN_OPTIONS=suppressions="$out/lsan.supp" ./fuzz -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     corpus seeds 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done|crash-|timeout-' || true)
 done

@@ -90,6 +90,35 @@ TEST_F(Pictures, JpegsDecodeCloseToTheReference) {
     }
 }
 
+TEST(PicturesRaw, BinaryPpmAndPgmAsTheToolsWriteThem) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int width, height;
+        std::vector<uint8_t> firstPixel;  // RGBA
+    } cases[] = {
+        {"P6", "P6\n2 1\n255\n\x10\x20\x30\x40\x50\x60", 2, 1, {0x10, 0x20, 0x30, 255}},
+        {"P6 with a comment", "P6 # made by hand\n1 1 255\n\x01\x02\x03", 1, 1, {1, 2, 3, 255}},
+        {"P5", "P5\n1 2\n255\n\x7F\x80", 1, 2, {0x7F, 0x7F, 0x7F, 255}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> file = Bytes(c.bytes);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        ASSERT_TRUE(DecodePicture(file.data(), file.size(), rgba, w, h)) << c.what;
+        EXPECT_EQ(w, c.width) << c.what;
+        EXPECT_EQ(h, c.height) << c.what;
+        EXPECT_EQ(std::vector<uint8_t>(rgba.begin(), rgba.begin() + 4), c.firstPixel) << c.what;
+    }
+    for (const char* bad : {"P6\n2 1\n255\n\x10\x20\x30", "P6\n1 1\n65535\n\0\0\0\0\0\0", "P6\n99999999 1\n255\n",
+                            "P3\n1 1\n255\n1 2 3", "P6\n1"}) {
+        const std::vector<uint8_t> file = Bytes(bad);
+        std::vector<uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_FALSE(DecodePicture(file.data(), file.size(), rgba, w, h)) << bad;
+    }
+}
+
 TEST_F(Pictures, BrokenAndHostileHeadersAreRefusedBeforeDecoding) {
     const std::vector<uint8_t> png = Bytes(dir.Read("rgb.png"));
     const std::vector<uint8_t> jpg = Bytes(dir.Read("baseline.jpg"));
