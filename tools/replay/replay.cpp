@@ -164,6 +164,14 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
                 return false;
             }
             options.stage = static_cast<int>(n);
+        } else if (a == "--clock") {
+            long long n;
+            if (!value(v)) return false;
+            if (!ParseInt(v, 0, 200000, n)) {
+                error = "--clock needs a frame 0..200000, not '" + v + "'";
+                return false;
+            }
+            options.clock = static_cast<int>(n);
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -234,6 +242,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     int status = 0;
     const int frames = options.frames;
     bool jumped = false;
+    bool clocked = false;
     Engine_SetFrameHook([&](int frame) {
         // The frame before this one has finished: its screenshots are due.
         for (const auto& [shotFrame, path] : shots) {
@@ -251,6 +260,13 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         if (options.stage > 0 && !jumped && GameMode == 10 && PauseState == 0) {
             JumpToStage(options.stage);
             jumped = true;
+        }
+        if (options.clock >= 0 && !clocked && (options.stage == 0 || jumped) && GameMode == 10 && PauseState == 0 &&
+            FrameCounter == 0) {
+            FrameCounter = options.clock;
+            // A clock in the stage-clear range stands for the boss's destruction.
+            if (options.clock >= 99850) StageClearFlag = 1;
+            clocked = true;
         }
         if (options.beforeFrame) options.beforeFrame(frame);
         return true;

@@ -33,6 +33,10 @@ struct ReplayOptions {
     // it to this stage (1..7, or 8 the ending) as the stage-clear sequence
     // would. 0: off.
     int stage = 0;
+    // Test aid as well: once the stage in play has finished its lead-in
+    // (clock 0, its scene built), set its clock to this frame, skipping the
+    // timeline before it. -1: off.
+    int clock = -1;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
 };
