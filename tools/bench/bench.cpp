@@ -186,13 +186,16 @@ double Median(std::vector<double>& values) {
 
 }  // namespace
 
+int RunStageBench();  // tools/bench/stage_bench.cpp
+
 int main(int argc, char** argv) {
     bool drawn = false;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--stages") == 0) return RunStageBench();
         if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
             drawn = std::strcmp(argv[++i], "sdl") == 0;
         } else {
-            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl]\n");
+            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl] | --stages\n");
             return 2;
         }
     }
