@@ -119,14 +119,14 @@ int Orbiter(int s, const OrbiterRow& o) {
 
 // ---- carriers with two turrets
 
-struct TurretSpec {
+struct TurretLaunch {
     float hp;
     int alpha, age;
 };
 
 struct TurretCarrierRow {
     int type, turret;
-    TurretSpec turrets[2];
+    TurretLaunch turrets[2];
     bool countsTurrets;  // variant := 2
     float glowScale;
     Colour glow;
@@ -205,7 +205,7 @@ int TurretCarrier(int s, const TurretCarrierRow& c) {
     if (At(age, 1)) {
         for (int i = 0; i < c.lasers; ++i) Laser(s, T.x[s], T.y[s], c.laserHeadings[i], 0.4f, 1.4f, 0.8f, 1);
         int launched = 0;
-        for (const TurretSpec& t : c.turrets) launched += LaunchChild(s, c.turret, t.hp, t.alpha, t.age) >= 0;
+        for (const TurretLaunch& t : c.turrets) launched += LaunchChild(s, c.turret, t.hp, t.alpha, t.age) >= 0;
         // type 5 never asks after its turrets; it keeps the count all the same
         T.variant[s] = (float)launched;
     }
