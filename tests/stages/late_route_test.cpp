@@ -103,3 +103,45 @@ TEST_F(LateRouteTest, Stage7ClearLeadsToTheStaffRollAndBackToTheTitle) {
 
 }  // namespace
 }  // namespace kltest
+
+namespace kltest {
+namespace {
+
+// The whole way out of the hidden stage: the true boss falls form by form (its
+// health knocked to nothing whenever it can be hit), the stage clear tallies,
+// the staff roll plays to its end and the title comes back.
+TEST_F(LateRouteTest, TrueBossDefeatedLeadsThroughTheStaffRollToTheTitle) {
+    StageEnd();
+    StageNumber = 7;
+    StageStart();
+    StepTo(1500);
+    ASSERT_EQ(BossActive, 1);
+    int frames = 0;
+    while (StageClearFlag == 0 && frames < 20000) {
+        const int boss = BossSlot;
+        if (EnemyTable.free[boss] == 0 && EnemyTable.hp[boss] > 0) EnemyTable.hp[boss] = 0;
+        InvulnTimer = 100;
+        headless::Step();
+        ++frames;
+    }
+    ASSERT_EQ(StageClearFlag, 1) << "the true boss never fell";
+    EXPECT_GE(FrameCounter, 99850);
+    frames = 0;
+    while (GameMode == 10 && frames < 2000) {
+        InvulnTimer = 100;
+        headless::Step();
+        ++frames;
+    }
+    ASSERT_EQ(GameMode, 11);
+    EXPECT_EQ(StageNumber, 8);
+    frames = 0;
+    while (GameMode == 11 && frames < 4000) {
+        headless::Step();
+        ++frames;
+    }
+    EXPECT_EQ(GameMode, 0);
+    EXPECT_EQ(frames, 3000 + 64);  // from -64 to the return at 3000
+}
+
+}  // namespace
+}  // namespace kltest
