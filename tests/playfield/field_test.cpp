@@ -62,7 +62,6 @@ std::vector<std::string> DrawOrder(const std::map<int, std::string>& byX) {
 }
 
 TEST_F(FieldTest, PassesDrawInTheFixedOrderByDepth) {
-    ASSERT_NE(UnbuiltType(), 0);
     std::map<int, std::string> byX;
     int x = 150;
     auto next = [&](const char* name) {

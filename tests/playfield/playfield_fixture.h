@@ -50,6 +50,8 @@ protected:
         ClearEnemyTable();
         ClearBulletTable();
         ClearEffectTable();
+        std::memset(Inert, 0, sizeof Inert);
+        BehaviourStandIn = [](int slot) { return Inert[slot]; };
         SharedSprite = new hgeSprite(0, 0, 0, 0, 0);
         PlayerSprite = new hgeSprite(0, 0, 0, 32, 48);
         PlayerSprite->SetHotSpot(16, 24);
@@ -85,6 +87,7 @@ protected:
         EngineInterface->Gfx_BeginScene();
     }
     void TearDown() override {
+        BehaviourStandIn = nullptr;
         Engine_ReleaseAllKeys();
         for (hgeSprite** s : {&SharedSprite, &PlayerSprite, &OptionSprites[0], &OptionSprites[1], &HitboxSprite}) {
             delete *s;
@@ -96,15 +99,16 @@ protected:
 
     static void Hold(int vk, bool held = true) { Engine_SetKey(vk, held); }
 
-    // A type without a behaviour of its own: it stands still and draws its first frame.
-    static int UnbuiltType() {
-        for (int t = 1; t <= 92; ++t)
-            if (!BehaviourOf(t)) return t;
-        return 0;
-    }
-    // An enemy of an unscripted type, tangible and standing still.
+    // The fixture's enemies are claimed by the behaviour stand-in: whatever
+    // their type's routine, they stand still and draw their first frame.
+    static inline bool Inert[ENEMY_SLOTS] = {};
+    // Their type, for its rows only: no overlay, no kill items.
+    static constexpr int INERT_TYPE = 58;
+    // An inert enemy, tangible and standing still.
     static int Enemy(float x, float y, float maxHp, float w = 32, float h = 32, float depth = 0.7f) {
-        const int e = SpawnEnemy(6, 0, 0, w, h, x, y, 1, 1, 0, depth, 0, UnbuiltType(), maxHp, 255);
+        const int e = SpawnEnemy(6, 0, 0, w, h, x, y, 1, 1, 0, depth, 0, INERT_TYPE, maxHp, 255);
+        if (e < 0) return e;
+        Inert[e] = true;
         EnemyTable.intangible[e] = 0;
         return e;
     }
