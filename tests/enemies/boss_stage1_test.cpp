@@ -215,5 +215,31 @@ TEST_F(Stage1BossTest, DropperBurstsIntoARingOnlyAtPlayLevel2) {
     }
 }
 
+TEST_F(Stage1BossTest, MidBossVolleysEvery120FramesFrom160AndStreamsFrom400) {
+    for (int level : {1, 2}) {
+        SCOPED_TRACE(level);
+        ResetEnemyState();
+        ResetBulletState();
+        Difficulty = level;
+        BossActive = 1;
+        FrameCounter = 2399;  // the mid-boss comes at 2400; its time runs out at 3600
+        const int m = SpawnEnemy(35, 0, 883, 383, 141, 320, 556, 1.1f, 1.1f, 0, 0.85f, 0, 7, 800, 255);
+        BossSlot = m;
+        std::map<int, int> fired;
+        while (EnemyTable.age[m] < 420 && EnemyTable.free[m] == 0) {
+            const int before = LiveBullets();
+            Frame();
+            if (LiveBullets() > before) fired[EnemyTable.age[m]] = LiveBullets() - before;
+        }
+        // two columns of six needles, a ring of 15, two rings of 8; PL 2 three rings of 36
+        const int volley = 12 + 15 + 16 + (level == 2 ? 108 : 0);
+        EXPECT_EQ(fired[160], volley);
+        EXPECT_EQ(fired[280], volley);
+        EXPECT_EQ(fired[400], volley + 4);  // and the first of the four needle streams
+        EXPECT_EQ(fired[405], 4);
+        EXPECT_EQ(fired.size(), 7u);  // 160, 280, 400, 405, 410, 415, 420 and nothing else
+    }
+}
+
 }  // namespace
 }  // namespace kltest
