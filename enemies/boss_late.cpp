@@ -34,3 +34,18 @@ void FadeIn(int s, int step) {
 void EngineFlame(int s, float x, float y, int alpha) {
     SpawnEffect(19, 0, 192, 64, 64, x, y, 0.5, 0.7, 0, 0.75, 14, alpha, 255, 150, 90, (float)s, 0);
 }
+
+void SetPicture(int s, float srcX, float srcY, float w, float h, float hotX, float hotY) {
+    T.srcX[s] = srcX;
+    T.srcY[s] = srcY;
+    T.srcW[s] = w;
+    T.srcH[s] = h;
+    T.sprite[s]->SetTextureRect(srcX, srcY, w, h);
+    T.sprite[s]->SetHotSpot(hotX, hotY);
+}
+
+void DrawMirrorHalf(int s) {
+    hgeSprite* sp = T.sprite[s];
+    sp->SetTextureRect(T.srcX[s], T.srcY[s], T.srcW[s], T.srcH[s]);
+    sp->RenderEx(T.x[s], T.y[s], 0, -T.hScale[s], T.vScale[s]);
+}

@@ -33,3 +33,10 @@ inline bool HasLeft(int slot) { return EnemyTable.age[slot] >= 2000; }
 // Kind-14 flame of the stage-4 boss at (x, y), rising; alpha 254 is the
 // longer, hotter one.
 void EngineFlame(int slot, float x, float y, int alpha);
+
+// Gives the enemy a new picture of its sheet: rectangle and hot spot.
+void SetPicture(int slot, float srcX, float srcY, float w, float h, float hotX, float hotY);
+// Draws the enemy's picture once more mirrored about its hot spot: the
+// other half of a machine drawn as two halves (the drawing mode draws the
+// first).
+void DrawMirrorHalf(int slot);

@@ -48,12 +48,12 @@ void MineCraftAttack(int s) {
 // ---- the boss with the opening hull
 
 constexpr float HULL_W = 280;
-constexpr float HULL_SCALE = 0.55f;
 
+// The hull is two mirrored halves opening out from the middle.
 void DrawHull(int s) {
     const float w = BossWork[3];
     if (w <= 0) return;
-    DrawMirroredPair(s, HULL_W - w, 506, w, 254, w, 184, HULL_SCALE);
+    DrawMirroredPair(s, HULL_W - w, 506, w, 254, w, 184, T.hScale[s]);
 }
 
 float TipY(int s) { return T.y[s] + 20; }

@@ -12,6 +12,7 @@
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
+#include "playfield/effects.h"
 #include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -39,8 +40,8 @@ void DrawDroneHalf(int s) {
 float DroneCentreY(int s) { return T.y[s] - 32 * T.vScale[s]; }
 
 // What the player sees: five pillars rise out of the drone into a crown,
-// later step down beside it and shed slow rain, while the drone turns a
-// double needle spiral and fires aimed rings.
+// later straighten and step down into a row level with it, shedding slow
+// rain, while the drone turns a double needle spiral and fires aimed rings.
 void PillarDroneAttack(int s) {
     const int age = T.age[s];
     if (HasLeft(s)) return;
@@ -136,24 +137,28 @@ void GunshipSecondFormAttack(int s) {
 
 // ---- the final form
 
-constexpr float FINAL_GROWTH = 0.005f;
-
-void FinalWings(int s) { DrawMirroredPair(s, 243, 246, 312, 309, 15, 70, T.hScale[s] * 0.8f); }
+// It comes in as the small picture it was spawned with; once it can be hit
+// it is the great machine drawn as two mirrored halves.
+constexpr int FINAL_REVEAL = 120;
+bool Revealed(int s) { return T.srcX[s] == 243; }
+void FinalPicture(int s) {
+    if (!Revealed(s) && T.age[s] >= FINAL_REVEAL) {
+        SetPicture(s, 243, 246, 312, 309, 15, 70);
+        SpawnEffect(5, 64, 96, 8, 8, 320, 240, 60, 60, 0, 0.2f, 10, 255, 255, 255, 255, 0, 0);
+    }
+    if (Revealed(s)) DrawMirrorHalf(s);
+}
 
 const BulletPic GreatOrb = Pic(39, 150, 0, 72, 72).Scale(0.6f);
 
-// What the player sees: the last form grows out of the wreck and spreads
-// its wings, throws shells whose darts launch together, then a three-arm
-// flare spiral with great orbs, flipping orb rings, and shells with aimed
-// needle fans.
+// What the player sees: a small core rises from the wreck, throws shells
+// and unfolds with a flash into the great machine; its shells' darts launch
+// together, then come a three-arm flare spiral with great orbs, flipping
+// orb rings, and shells with aimed needle fans.
 void FinalFormAttack(int s) {
     const int age = T.age[s];
-    if (age <= 100) {
-        T.hScale[s] += FINAL_GROWTH;
-        T.vScale[s] += FINAL_GROWTH;
-    }
     T.intangible[s] = age < 121 ? 1 : 0;
-    FinalWings(s);
+    FinalPicture(s);
     if (Every(age, 130, 250, 40)) ShellPair(s, 30);
     const float gy = T.y[s] + 40;
     if (Every(age, 300, 700, ByLevel(3, 2)))
@@ -190,7 +195,10 @@ int DronePillar(int s) {
     const int age = T.age[s];
     if (age == 70) T.speed[s] = 0;
     const int bossAge = T.age[BossAt()];
-    if (bossAge == 260) T.speed[s] = -1.6f;  // back down, still upright
+    if (bossAge == 260) {  // the crown stands up straight and steps down into a row
+        T.heading[s] = 0;
+        T.speed[s] = -1.6f;
+    }
     if (bossAge == 360) T.speed[s] = 0;
     if (age > 70 && age % 30 == 0) {
         const float r = Rand() % 60 - 30;
@@ -211,7 +219,8 @@ int BastionMine(int s) {
         return 3;
     }
     if (age < 311) T.speed[s] *= 0.96f;
-    if (age == 120 || age == 240) {
+    // A field of some eighty mines: one slow ring each on PL 1, two on PL 2.
+    if (age == 120 || (age == 240 && PL() == 2)) {
         const int r = Rand() % 90;
         const BulletPic star = P(240, 240).Scale(1.2f).Depth(0.3f);
         Ring(star, T.x[s], T.y[s], ByLevel(4, 6), r, 0.8f);
@@ -317,4 +326,4 @@ void Boss87Ending(int s) {
 
 void Boss88Attack(int s) { FinalFormAttack(s); }
 
-void Boss88Dying(int s) { FinalWings(s); }
+void Boss88Dying(int s) { FinalPicture(s); }

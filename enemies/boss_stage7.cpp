@@ -19,7 +19,12 @@ EnemyTableFields& T = EnemyTable;
 
 float Deg(float d) { return d / 57.3f; }
 
-void Wings(int s) { DrawMirroredPair(s, 0, 388, 62, 124, 54, 22, T.hScale[s]); }
+// It arrives as its spawn picture; once its entry is over it is drawn as two
+// mirrored halves of its own figure.
+void Wings(int s) {
+    if (T.srcY[s] != 388 && T.age[s] >= 100) SetPicture(s, 0, 388, 62, 124, 54, 22);
+    if (T.srcY[s] == 388) DrawMirrorHalf(s);
+}
 
 void ReflectingStars(int s, float spread, int picture) {
     // Alpha 254: on this stage every bounce star seeds aimed darts.

@@ -347,6 +347,32 @@ TEST_F(LateBossTest, StageSixMusicFadesAsTheSecondFormFallsAndTheFinalFormBrings
     BgmVolume = savedVolume;
 }
 
+// ---- pictures drawn as two mirrored halves
+
+TEST_F(LateBossTest, FinalFormsTakeTheirMirroredPicturesWhenTheirEntryEnds) {
+    struct Row {
+        int type, revealAge;
+        Rect picture;
+        float hotX, hotY;
+    } rows[] = {
+        {88, 120, {243, 246, 312, 309}, 15, 70},
+        {89, 100, {0, 388, 62, 124}, 54, 22},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        ResetEnemyState();
+        const int s = Spawn(r.type, 5000, r.revealAge - 2);
+        Frame(s);
+        EXPECT_EQ(EnemyTable.srcW[s], 192);  // still the spawn picture
+        Frame(s);
+        EXPECT_EQ((Rect{EnemyTable.srcX[s], EnemyTable.srcY[s], EnemyTable.srcW[s], EnemyTable.srcH[s]}), r.picture);
+        float hx, hy;
+        EnemyTable.sprite[s]->GetHotSpot(&hx, &hy);
+        EXPECT_EQ(hx, r.hotX);
+        EXPECT_EQ(hy, r.hotY);
+    }
+}
+
 // ---- the true boss's fall
 
 TEST_F(LateBossTest, TheTrueBossTurnsBulletsIntoItemsEveryEightFramesAsItFalls) {

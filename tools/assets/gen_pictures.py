@@ -67,6 +67,15 @@ def paint_craft(a, w, h):
             bank = (i - 4 + 1) * 0.8
         else:
             frame, bank = i - 8, 4
+    if "half" in a:
+        # One side of a symmetric machine that the game draws twice, mirrored
+        # about the column `half` (its hot spot): paint the whole machine and
+        # keep that side.
+        c = int(a["half"])
+        full = 2 * max(c, w - c)
+        im = sprites.craft(full, h, a["style"], a["color"], a.get("face", "down"), frame, bank)
+        x0 = full // 2 - c
+        return im.crop((x0, 0, x0 + w, h))
     return sprites.craft(w, h, a["style"], a["color"], a.get("face", "down"), frame, bank)
 
 

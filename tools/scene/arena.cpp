@@ -5,6 +5,7 @@
 #include <string>
 
 #include "enemies/enemy.h"
+#include "gfx/sprite.h"
 #include "playfield/field.h"
 #include "shell/lifecycle.h"
 #include "shell/settings.h"
@@ -41,6 +42,16 @@ constexpr Spawn MidBoss2 = {6, 531, 737, 259, 214, 320, 0, 1.1f, 1.1f, 0, 0.85f,
 constexpr Spawn Boss2 = {36, 0, 0, 153, 204, 0, 180, 1, 1, 80, 0.8f, 0, 24, 3000, 255};
 constexpr Spawn MidBoss3 = {36, 262, 417, 250, 94, 192, 510, 0.3f, 0.3f, 17.5f, 0.8f, 0, 32, 2000, 155};
 constexpr Spawn Boss3 = {36, 0, 0, 120, 100, 640, 40, 0.5f, 0.5f, 0, 0.7f, 0, 35, 50000, 255};
+constexpr Spawn MidBoss4 = {36, 320, 0, 188, 173, 320, 580, 1, 1, 0, 0.8f, 0, 43, 2000, 255};
+constexpr Spawn Boss4 = {36, 164, 148, 148, 0, 320, 80, 1.2f, 1.5f, 0, 0.7f, 0, 45, 5000, 255};
+constexpr Spawn MidBoss5a = {36, 0, 0, 70, 82, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 60, 1200, 0};
+constexpr Spawn MidBoss5b = {36, 0, 210, 74, 76, 320, 120, 1, 1, 80, 0.8f, 0, 64, 2000, 0};
+constexpr Spawn Boss5 = {36, 160, 160, 64, 80, 320, -32, 1, 1, 180, 0.7f, 0, 67, 5000, 255};
+constexpr Spawn MidBoss6a = {36, 336, 64, 48, 64, 320, 240, 1.5f, 1.5f, 80, 0.8f, 0, 77, 2000, 0};
+constexpr Spawn MidBoss6b = {36, 600, 80, 92, 104, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 82, 1400, 255};
+constexpr Spawn Boss6 = {39, 300, 0, 200, 100, 320, -32, 1.5f, 1.5f, 180, 0.7f, 0, 84, 4500, 255};
+constexpr Spawn FinalForm6 = {39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7f, 0, 88, 3000, 255};
+constexpr Spawn Boss7 = {36, 0, 0, 128, 150, 320, 160, 0.8f, 0.8f, 180, 0.7f, 0, 89, 5000, 255};
 
 constexpr ArenaBoss Bosses[] = {
     {7, 1, 2400, MidBoss1, 0, false},  {9, 1, 4960, Boss1, 0, false},
@@ -49,7 +60,45 @@ constexpr ArenaBoss Bosses[] = {
     {32, 3, 3850, MidBoss3, 0, false}, {33, 3, 3850, MidBoss3, 2000, false},
     {35, 3, 10700, Boss3, 0, false},   {36, 3, 10700, Boss3, 2400, false},
     {38, 3, 10700, Boss3, 1000, false},
+    {43, 4, 3600, MidBoss4, 0, false},   {44, 4, 3600, MidBoss4, 1500, false},
+    {45, 4, 9700, Boss4, 0, false},      {47, 4, 9700, Boss4, 5000, false},
+    {48, 4, 9700, Boss4, 5000, false},   {60, 5, 5500, MidBoss5a, 0, false},
+    {64, 5, 9600, MidBoss5b, 0, false},  {67, 5, 14550, Boss5, 0, false},
+    {68, 5, 14550, Boss5, 5000, false},  {69, 5, 14550, Boss5, 1, false},
+    {77, 6, 4000, MidBoss6a, 0, false},  {82, 6, 11300, MidBoss6b, 0, false},
+    {84, 6, 14700, Boss6, 0, false},     {87, 6, 14700, Boss6, 4500, false},
+    {88, 6, 14700, FinalForm6, 0, false}, {89, 7, 1500, Boss7, 0, false},
+    {90, 7, 1500, Boss7, 3300, false},   {92, 7, 1500, Boss7, 1500, false},
 };
+
+// A later form of the stage 4-7 bosses brought in on its own starts where
+// its earlier forms would have left it.
+void LateFormSetUp(int type, int s) {
+    EnemyTableFields& T = EnemyTable;
+    switch (type) {
+    case 44:
+        T.y[s] = 157;  // where the first form's entry stops
+        break;
+    case 47: case 48:
+        T.srcH[s] = 200;  // the hull the first form unrolls
+        T.sprite[s]->SetHotSpot(74, 100);
+        BossWork[0] = T.x[s];
+        break;
+    case 68: case 69:
+        T.y[s] = 119;  // where the first form's entry stops
+        BossWork[3] = 280;  // the hull fully open
+        if (type == 69) T.maxHp[s] = 1000;
+        break;
+    case 87:
+        T.y[s] = 140;
+        T.age[s] = 150;
+        break;
+    case 89: case 90: case 92:
+        FreezeFlag = 0;  // the dialogue is over when the boss comes
+        break;
+    default: break;
+    }
+}
 
 const ArenaBoss* Find(int type) {
     for (const ArenaBoss& b : Bosses)
@@ -101,6 +150,7 @@ void BringIn(const ArenaBoss& a) {
         EnemyTable.variant[s] = -1;
     }
     if (ship >= 0) EnemyTable.variant[s] = (float)ship;
+    LateFormSetUp(a.type, s);
     if (a.boss.type == 9) {
         const float hp = 400 - 100 * Difficulty;
         SpawnEnemy(6, 454, 128, 64, 82, 320, -64, 1, 1, 180, 0.7f, 0, 10, hp, 255);
@@ -133,6 +183,11 @@ bool ParseArenaArgs(std::vector<std::string>& args, ArenaOptions& options, std::
 }
 
 bool ArenaKnowsBoss(int type) { return Find(type) != nullptr; }
+
+int ArenaStage(int type) {
+    const ArenaBoss* a = Find(type);
+    return a ? a->stage : 0;
+}
 
 void ArenaStep(int engineFrame) {
     const ArenaBoss* a = Find(Arena.boss);

@@ -16,6 +16,9 @@ extern ArenaOptions Arena;
 bool ParseArenaArgs(std::vector<std::string>& args, ArenaOptions& options, std::string& error);
 // True when the type can be brought into the arena.
 bool ArenaKnowsBoss(int type);
+// The stage the boss is fought on (0 for an unknown type). A game cannot
+// start on stage 7: the runner moves it there (its --stage aid).
+int ArenaStage(int type);
 // The arena's work before frame `engineFrame` (instead of the scene's waves).
 void ArenaStep(int engineFrame);
 // The engine frame the boss came in on, and the one on which its fight was

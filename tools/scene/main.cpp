@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
         SceneStep();
     };
     if (Arena.boss) options.beforeFrame = ArenaStep;
+    if (Arena.boss && options.stage == 0 && ArenaStage(Arena.boss) == 7) options.stage = 7;
     const int status = RunReplay(options, std::cout, std::cerr);
     if (Arena.boss)
         std::cout << "arena: boss " << Arena.boss << " came in on frame " << ArenaFightStart() << ", fight over on frame "
