@@ -129,9 +129,10 @@ void FleetBossFirstForm(int s) {
 }
 
 void LaunchLaserFlier(int side) {
-    // From the right edge the beam points left across the field, and back.
+    // The stage-2 boss's flier: from the right it trails its beam leftwards
+    // across the field, from the left rightwards.
     const float x = side == 0 ? 440 : 200;
-    SpawnEnemy(6, 629, 519, 32, 37, x, 40, 1, 1, side == 0 ? 90 : 270, 0.7, 0.2, 26, 10, 255);
+    SpawnEnemy(6, 406, 128, 29, 47, x, -20, 1, 1, side == 0 ? 90 : 270, 0.7f, 0.3f, 26, 30, 255);
 }
 
 // What the player sees: streams from both flanks curl in opposite senses;

@@ -223,7 +223,7 @@ int BastionMine(int s) {
     if (age == 120 || (age == 240 && PL() == 2)) {
         const int r = Rand() % 90;
         const BulletPic star = P(240, 240).Scale(1.2f).Depth(0.3f);
-        Ring(star, T.x[s], T.y[s], ByLevel(4, 6), r, 0.8f);
+        Ring(star, T.x[s], T.y[s], ByLevel(3, 6), r, 0.8f);
         if (PL() == 2) Ring(star, T.x[s], T.y[s], 6, r + 30, 1.1f);
     }
     if (age == 311) {
