@@ -27,6 +27,8 @@ void Engine_SetKey(int vk, bool held);
 void Engine_ReleaseAllKeys();
 // false takes the focus away from the game window whatever the desktop says.
 void Engine_SetFocus(bool focused);
+// Only the game itself shows message boxes; tools, tests and CI never block on one.
+void Engine_AllowDialogs(bool allow);
 // Writes the last finished frame as a PNG; false when the backend cannot.
 bool Engine_SaveScreenshot(const char* path);
 

@@ -231,3 +231,8 @@ private:
 }  // namespace
 
 EngineCore* CreateSdlEngine() { return new SdlEngine(); }
+
+void ShowErrorBox(const char* title, const char* message) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) != 0)
+        std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
+}

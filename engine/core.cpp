@@ -13,6 +13,8 @@
 namespace {
 
 Backend selectedBackend = Backend::Sdl;
+PackProblem lastPackProblem = PackProblem::None;
+bool dialogsAllowed = false;
 EngineCore* currentEngine = nullptr;
 int engineRefs = 0;
 
@@ -83,6 +85,19 @@ void PlatformLog(const char* format, ...) {
     va_end(args);
     if (currentEngine) currentEngine->System_Log("%s", line);
     else std::fprintf(stderr, "%s\n", line);
+}
+
+PackProblem LastPackProblem() { return lastPackProblem; }
+
+void Engine_AllowDialogs(bool allow) { dialogsAllowed = allow; }
+
+void PlatformReportFatal(const char* title, const char* message) {
+    PlatformLog("%s: %s", title, message);
+    // No box without a display, nor on a build machine, where nobody could close it.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const bool display = (x11 && *x11) || (wayland && *wayland);
+    if (dialogsAllowed && display && !std::getenv("CI")) ShowErrorBox(title, message);
 }
 
 HWND GetForegroundWindow() {
@@ -207,7 +222,7 @@ void EngineCore::System_Snapshot(const char* filename) {
 }
 
 bool EngineCore::Resource_AttachPack(const char* filename, const char* password) {
-    pack_ = Pack::Open(filename, password);
+    pack_ = Pack::Open(filename, password, &lastPackProblem);
     return pack_ != nullptr;
 }
 

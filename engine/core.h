@@ -25,6 +25,9 @@ struct EngineControl {
 };
 EngineControl& Engine_Control();
 
+// A modal error box over the desktop (engine/backend_sdl.cpp).
+void ShowErrorBox(const char* title, const char* message);
+
 class EngineCore : public HGE {
 public:
     EngineCore();

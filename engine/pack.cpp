@@ -77,10 +77,14 @@ struct Pack::Impl {
 
 Pack::~Pack() = default;
 
-std::unique_ptr<Pack> Pack::Open(const char* path, const char* password) {
+std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackProblem* problem) {
+    PackProblem ignored;
+    if (!problem) problem = &ignored;
+    *problem = PackProblem::Damaged;
     int error = 0;
     zip_t* archive = zip_open(path, ZIP_RDONLY, &error);
     if (!archive) {
+        if (error == ZIP_ER_NOENT) *problem = PackProblem::Missing;
         PlatformLog("Resource pack %s %s.", path, OpenFailure(error));
         return nullptr;
     }
@@ -124,8 +128,10 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password) {
                     headerChecksOnly ? "the password is wrong"
                                      : "no entry can be read with the password (a wrong password, or every entry "
                                        "is damaged)");
+        if (headerChecksOnly) *problem = PackProblem::WrongPassword;
         return nullptr;
     }
+    *problem = PackProblem::None;
     for (const auto& [index, why] : failed) impl.Report(index, why == EntryRead::WrongPassword ? EntryRead::Damaged : why);
     return pack;
 }

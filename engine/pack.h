@@ -6,12 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
+
 class Pack {
 public:
     // Null when the file is missing, not a zip (a cut end record included) or
     // the password is wrong, each said in the log. The password is proven on
     // the first entry, smallest first, that reads whole with a good checksum.
-    static std::unique_ptr<Pack> Open(const char* path, const char* password);
+    // problem, when given, says which.
+    static std::unique_ptr<Pack> Open(const char* path, const char* password, PackProblem* problem = nullptr);
     ~Pack();
 
     // Exact name first, then ignoring case with '\' read as '/'. False when

@@ -72,6 +72,15 @@ std::string NativePath(const char* path);
 // standard error alone when no engine exists.
 void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Why the last resource pack attached did not open.
+enum class PackProblem { None, Missing, Damaged, WrongPassword };
+PackProblem LastPackProblem();
+
+// A failure that stops the program: in the log like any message and, when the
+// program allows dialogs (engine/backend.h) and a display is there, in a
+// message box the player closes.
+void PlatformReportFatal(const char* title, const char* message);
+
 // Copies the working directory into buffer (zero-terminated) when it fits and
 // returns its length; when it does not fit, returns the size needed
 // (terminator included) and leaves the buffer alone. 0 on failure.

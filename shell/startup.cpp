@@ -2,6 +2,10 @@
 // every screen needs, and the frame loop.
 #include "shell/startup.h"
 
+#include <string>
+
+#include "engine/platform.h"
+
 #include "shell/frame.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -15,6 +19,47 @@ namespace {
 
 // Set when start-up cannot go on for a reason the player must hear about.
 bool StartUpFailed = false;
+// The game itself cannot run on loose files; the runner and the tests can.
+bool PackRequired = false;
+
+const char* const PACK_NAME = "orvalde.dat";
+const char* const FAILURE_TITLE = "Kestrelune cannot start";
+
+std::string WorkingFolder() {
+    char buffer[4096];
+    const uint32_t length = GetCurrentDirectoryA(sizeof buffer, buffer);
+    return length > 0 && length < sizeof buffer ? std::string(buffer) : std::string(".");
+}
+
+void ReportPackProblem(PackProblem problem) {
+    const std::string where = std::string(PACK_NAME) + " in " + WorkingFolder();
+    std::string text;
+    switch (problem) {
+        case PackProblem::Missing:
+            text = "The resource pack " + where +
+                   " was not found.\nStart the game from the folder that holds orvalde.dat (the installed "
+                   "launcher does this), or copy orvalde.dat there.";
+            break;
+        case PackProblem::WrongPassword:
+            text = "The resource pack " + where +
+                   " does not belong to this build of the game (its password does not match).\nUse the "
+                   "orvalde.dat built or installed together with this kestrelune program.";
+            break;
+        default:
+            text = "The resource pack " + where +
+                   " is damaged or cut short.\nReplace it with a fresh copy: rebuild the game or install it "
+                   "again.";
+            break;
+    }
+    PlatformReportFatal(FAILURE_TITLE, text.c_str());
+}
+
+void ReportNoWindow() {
+    PlatformReportFatal(FAILURE_TITLE,
+                        "The game window could not be opened with OpenGL 3.3.\nKestrelune needs a display and a "
+                        "graphics driver offering OpenGL 3.3 or later: update the graphics driver, or start the "
+                        "game from a desktop session. The line above this one in kestrelune.log says what failed.");
+}
 
 void ConfigureEngine(HGE* hge) {
     hge->System_SetState(HGE_SCREENWIDTH, 640);
@@ -38,8 +83,17 @@ bool GameStartUp() {
     EngineInterface = hgeCreate(HGE_VERSION);
     if (!EngineInterface) return false;
     ConfigureEngine(EngineInterface);
-    if (!EngineInterface->System_Initiate()) return false;
-    EngineInterface->Resource_AttachPack("orvalde.dat", KESTRELUNE_PACK_PASSWORD);
+    // The pack comes first so that a missing one is told before any window opens.
+    if (!EngineInterface->Resource_AttachPack(PACK_NAME, KESTRELUNE_PACK_PASSWORD) && PackRequired) {
+        ReportPackProblem(LastPackProblem());
+        StartUpFailed = true;
+        return false;
+    }
+    if (!EngineInterface->System_Initiate()) {
+        ReportNoWindow();
+        StartUpFailed = true;
+        return false;
+    }
     if (!LoadSettings()) {
         StartUpFailed = true;
         return false;
@@ -60,7 +114,9 @@ void GameShutDown() {
 
 int GameMain() {
     StartUpFailed = false;
+    PackRequired = true;
     if (GameStartUp()) EngineInterface->System_Start();
     GameShutDown();
+    PackRequired = false;
     return StartUpFailed ? 1 : 0;
 }

@@ -6,4 +6,6 @@
 // GameShutDown releases the engine either way.
 bool GameStartUp();
 void GameShutDown();
+// The game itself: also fails (1) without a usable orvalde.dat, and tells the
+// player why.
 int GameMain();

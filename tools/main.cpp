@@ -1,4 +1,38 @@
 // The game's executable.
+#include <cstdio>
+#include <cstring>
+
+#include "engine/backend.h"
 #include "shell/startup.h"
 
-int main() { return GameMain(); }
+namespace {
+
+const char* const USAGE =
+    "Usage: kestrelune [--help | --version]\n"
+    "\n"
+    "Kestrelune, a vertically scrolling shoot-'em-up.\n"
+    "Run it in the folder that holds the resource pack orvalde.dat; the settings\n"
+    "file, kestrelune.log and the pause-screen capture are written there too.\n"
+    "The installed launcher kestrelune-launch does this in ~/.local/share/kestrelune.\n"
+    "\n"
+    "  --help     show this text and exit\n"
+    "  --version  show the version and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(USAGE, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("kestrelune %s\n", KESTRELUNE_VERSION);
+            return 0;
+        }
+        std::fprintf(stderr, "kestrelune: unknown option %s\n\n%s", argv[i], USAGE);
+        return 2;
+    }
+    Engine_AllowDialogs(true);
+    return GameMain();
+}
