@@ -72,6 +72,18 @@ int VirtualKeyFromSdl(int keycode, int scancode, bool numLock) {
     return 0;
 }
 
+bool IsKeyboardVirtualKey(int vk) {
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9') || (vk >= 112 && vk <= 123)) return true;
+    if (vk >= 16 && vk <= 18) return true;
+    for (const KeycodeVk& e : kKeycodeTable)
+        if (e.vk == vk) return true;
+    for (const KeypadVk& e : kKeypadTable)
+        if (e.on == vk || e.off == vk) return true;
+    for (const ScancodeVk& e : kScancodeTable)
+        if (e.vk == vk) return true;
+    return false;
+}
+
 int GenericVirtualKey(int vk) {
     if (vk >= 160 && vk <= 165) return 16 + (vk - 160) / 2;
     return vk;

@@ -13,6 +13,10 @@
 // 0 when the key has no virtual-key code.
 int VirtualKeyFromSdl(int keycode, int scancode, bool numLock = true);
 
+// Whether some key of the keyboard gives this virtual-key code (the side
+// codes' generic 16/17/18 included), so a binding to it can be pressed.
+bool IsKeyboardVirtualKey(int vk);
+
 // The side-independent code of a side code (160/161 -> 16, 162/163 -> 17,
 // 164/165 -> 18); other codes unchanged.
 int GenericVirtualKey(int vk);

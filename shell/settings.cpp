@@ -4,8 +4,10 @@
 #include "shell/settings.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "engine/keymap.h"
 #include "engine/platform.h"
 
 int KeyBindings[8] = {};
@@ -87,6 +89,26 @@ void UseDefaults() {
     for (const SettingEntry& e : SettingEntries) *e.value = e.defaultValue;
 }
 
+const char* const BINDING_NAMES[8] = {"up", "down", "left", "right", "shot", "rapid fire", "Bomb", "Hyper"};
+
+// A binding no key can give (a garbled file, one re-saved in another
+// encoding) would leave the ship unable to move or shoot: such a binding is
+// played with its default, and the file keeps its text until the options are saved.
+void RepairBindings(const std::string& path) {
+    char names[128] = "";
+    int repaired = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (IsKeyboardVirtualKey(KeyBindings[i])) continue;
+        std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%s", repaired ? ", " : "",
+                      BINDING_NAMES[i]);
+        KeyBindings[i] = SettingEntries[i].defaultValue;
+        ++repaired;
+    }
+    if (repaired > 0)
+        PlatformLog("Settings file %s binds no key to %s; playing with the default key%s until the options are saved.",
+                    path.c_str(), names, repaired > 1 ? "s" : "");
+}
+
 }  // namespace
 
 bool LoadSettings() {
@@ -115,6 +137,7 @@ bool LoadSettings() {
     }
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
+    RepairBindings(path);
     return true;
 }
 

@@ -36,7 +36,9 @@ TEST_F(ProgramTest, VolumeAboveHundredStartsAtHundred) {
     Start();
     EXPECT_EQ(BgmVolume, 100);
     EXPECT_EQ(SeVolume, 37);
-    EXPECT_EQ(KeyBindings[4], 0);  // an existing file is not repaired
+    // A binding the file lacks is played with its default; the file is not repaired.
+    EXPECT_EQ(KeyBindings[4], 90);
+    EXPECT_EQ(dir.Read("按键设置.ini"), "[\xD2\xF4\xC6\xB5]\nBGM=250\nSE=37\n");
 }
 
 struct StartStageCase {

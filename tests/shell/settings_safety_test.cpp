@@ -72,7 +72,7 @@ TEST_F(SettingsSafety, SaveKeepsTheUsersOtherLinesByteForByte) {
     ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(BgmVolume, 35);
-    EXPECT_EQ(KeyBindings[0], 0);  // added by the save as the value it had (missing keys read as 0)
+    EXPECT_EQ(KeyBindings[0], 38);  // added by the save as the default it was played with
 }
 
 TEST_F(SettingsSafety, OversizedFileGivesTheDefaultsAndIsNeverOverwritten) {

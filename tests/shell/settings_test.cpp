@@ -1,6 +1,8 @@
 // Settings file: defaults on first run, reading back, clamping, saving.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "engine/platform.h"
@@ -52,10 +54,13 @@ TEST_F(Settings, VolumesAboveHundredAreClampedOthersTakenAsRead) {
     EXPECT_EQ(BgmVolume, 100);
     EXPECT_EQ(SeVolume, 37);
     EXPECT_EQ(StartStage, 7);        // checked when a game begins
-    EXPECT_EQ(KeyBindings[6], -5);   // no lower clamp
-    EXPECT_EQ(KeyBindings[0], 0);    // missing keys read as 0, not repaired
+    // Bindings no key gives (-5, a missing key's 0) are played with their
+    // defaults; the file keeps its text.
+    EXPECT_EQ(KeyBindings[6], 88);
+    EXPECT_EQ(KeyBindings[0], 38);
     EXPECT_EQ(AutoBombSetting, 0);
     EXPECT_EQ(GetPrivateProfileIntA("\xB0\xB4\xBC\xFC", "\xC9\xCF\xD2\xC6", -1, Path().c_str()), -1);
+    EXPECT_EQ(GetPrivateProfileIntA("\xB0\xB4\xBC\xFC", "Bomb", -1, Path().c_str()), -5);
 }
 
 TEST_F(Settings, SaveWritesCurrentValuesThatLoadReadsBack) {
@@ -70,6 +75,58 @@ TEST_F(Settings, SaveWritesCurrentValuesThatLoadReadsBack) {
     EXPECT_EQ(SeVolume, 35);
     EXPECT_EQ(StartStage, 4);
     EXPECT_EQ(BgmVolume, 100);
+}
+
+struct LockedOutCase {
+    const char* what;
+    const char* file;
+};
+
+class LockedOut : public Settings, public ::testing::WithParamInterface<LockedOutCase> {};
+
+// A garbled file, one re-saved as UTF-8 (its GBK names no longer match), one
+// with a binding beyond any key: every binding is still one a key can press.
+TEST_P(LockedOut, BindingsMatchingNoKeyPlayWithTheirDefaultsAndTheFileIsKept) {
+    dir.Write("按键设置.ini", GetParam().file);
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const int defaults[8] = {38, 40, 37, 39, 90, 67, 88, 16};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(KeyBindings[i], defaults[i]) << i;
+    EXPECT_EQ(dir.Read("按键设置.ini"), GetParam().file);
+    size_t lines = 0;
+    for (size_t at = log.find("binds no key"); at != std::string::npos; at = log.find("binds no key", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+    EXPECT_NE(log.find("until the options are saved"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, LockedOut,
+    ::testing::Values(
+        LockedOutCase{"garbled", "\xB0\xB4\xBC\xFC]\n\xC9\xCF\xD2\xC6=\xA3\xB3\xA3\xB8\n~~~~\x01\x02\n"},
+        LockedOutCase{"utf8", "[按键]\r\n上移=38\r\n下移=40\r\n左移=37\r\n右移=39\r\n射击=90\r\n"},
+        LockedOutCase{"beyond", "[\xB0\xB4\xBC\xFC]\r\n\xC9\xCF\xD2\xC6=38\r\n\xCF\xC2\xD2\xC6=40\r\n"
+                                "\xD7\xF3\xD2\xC6=37\r\n\xD3\xD2\xD2\xC6=39\r\n\xC9\xE4\xBB\xF7=300\r\n"
+                                "\xC1\xAC\xB7\xA2=67\r\nBomb=88\r\nHyper=16\r\n"}),
+    [](const ::testing::TestParamInfo<LockedOutCase>& info) { return std::string(info.param.what); });
+
+TEST_F(Settings, ReadOnlyGarbledFileGivesDefaultBindingsAndStaysUntouched) {
+    const std::string text = "garbage \xFF\xFE not a settings file\n";
+    dir.Write("按键设置.ini", text);
+    ASSERT_EQ(chmod((dir / "按键设置.ini").c_str(), 0444), 0);
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    KeyBindings[4] = 65;
+    SaveSettings();
+    SaveSettings();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(KeyBindings[0], 38);
+    EXPECT_EQ(KeyBindings[7], 16);
+    EXPECT_EQ(dir.Read("按键设置.ini"), text);
+    EXPECT_EQ(log.find("binds no key"), log.rfind("binds no key")) << log;
+    EXPECT_NE(log.find("binds no key"), std::string::npos) << log;
+    EXPECT_EQ(log.find("read-only"), log.rfind("read-only")) << log;
+    EXPECT_NE(log.find("read-only"), std::string::npos) << log;
 }
 
 TEST(SettingsPath, DeepDirectoryBeyondHundredCharacters) {
