@@ -173,6 +173,11 @@ std::string StateReport() {
     addInt("Items", CountInUse(ItemTable.free, ITEM_SLOTS));
     addInt("Shots", CountInUse(ShotTable.free, SHOT_SLOTS));
     addInt("LayerCount", LayerCount);
+    addInt("DeathCount", DeathCount);
+    addFloat("SecretKills", SecretKills);
+    addFloat("ClearBonusCount", ClearBonusCount);
+    addInt("GoldCount", GoldCount);
+    addInt("BossSlot", BossSlot);
     std::snprintf(line, sizeof line, "StateHash=%016" PRIx64 "\n", ComputeStateHash());
     out += line;
     return out;

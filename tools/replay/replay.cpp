@@ -15,10 +15,14 @@
 #include <sstream>
 
 #include "engine/platform.h"
+#include "playfield/player.h"
 #include "shell/lifecycle.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
+#include "stages/stages.h"
+#include "tools/replay/pilot.h"
 
 namespace {
 
@@ -172,6 +176,21 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
                 return false;
             }
             options.clock = static_cast<int>(n);
+        } else if (a == "--keep-lives") {
+            options.keepLives = true;
+        } else if (a == "--pilot") {
+            options.pilot = true;
+        } else if (a == "--expect-clears") {
+            long long first, last;
+            if (!value(v)) return false;
+            const size_t dash = v.find('-');
+            if (dash == std::string::npos || !ParseInt(v.substr(0, dash), 1, 7, first) ||
+                !ParseInt(v.substr(dash + 1), first, 7, last)) {
+                error = "--expect-clears needs FIRST-LAST, stages 1..7, not '" + v + "'";
+                return false;
+            }
+            options.expectFirst = static_cast<int>(first);
+            options.expectLast = static_cast<int>(last);
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -196,6 +215,56 @@ void JumpToStage(int stage) {
     if (stage == 8) GameMode = 11;
     StageClearFlag = 0;
     StageStart();
+}
+
+namespace {
+int livesAtStageStart = 0;
+int livesStage = 0;  // the stage whose start Lives was taken at; 0: none yet
+}  // namespace
+
+void ResetKeepLives() { livesStage = 0; }
+
+void KeepLivesFrame() {
+    if (GameMode != 10 && GameMode != 11) {
+        livesStage = 0;
+        return;
+    }
+    if (StageNumber != livesStage) {
+        livesStage = StageNumber;
+        livesAtStageStart = Lives;
+    }
+    if (Lives < livesAtStageStart) Lives = livesAtStageStart;
+    // A lethal hit resolves early in the coming frame and the continue menu
+    // opens later in the same frame: make room for the life it takes.
+    const bool autoBomb = Bombs > 0 && AutoBombSetting == 1;
+    if (HitPending == 2 && !autoBomb && Lives <= livesAtStageStart) Lives += 1;
+}
+
+void TrackProgress(StageProgress& p, int engineFrame) {
+    if (GameMode == 11 || StageNumber == 8) p.endingSeen = true;
+    if (p.endingSeen && p.titleFrame == 0 && GameMode <= 6) p.titleFrame = engineFrame;
+    if (GameMode != 10 || StageNumber < 1 || StageNumber > 7) return;
+    p.lastStage = StageNumber;
+    p.lastStageFrame = FrameCounter;
+    // Mid-bosses hold the timeline too: the boss is the last fight before the clear.
+    const bool boss = BossActive != 0;
+    if (boss && !p.bossWasActive && p.clearFrame[StageNumber] == 0) p.bossFrame[StageNumber] = engineFrame;
+    p.bossWasActive = boss;
+    if (StageClearFlag != 0 && p.clearFrame[StageNumber] == 0) p.clearFrame[StageNumber] = engineFrame;
+}
+
+std::string CheckProgress(const StageProgress& p, int first, int last, int frames) {
+    const std::string where = "; reached stage " + std::to_string(p.lastStage) + " at stage frame " +
+                              std::to_string(p.lastStageFrame) + " (run of " + std::to_string(frames) + " frames)";
+    for (int s = first; s <= last; ++s) {
+        if (p.bossFrame[s] == 0) return "stage " + std::to_string(s) + ": boss never reached" + where;
+        if (p.clearFrame[s] == 0) return "stage " + std::to_string(s) + ": boss not cleared" + where;
+    }
+    // Only a run through stage 6 or 7 goes on into the ending.
+    if (last < 6) return "";
+    if (!p.endingSeen) return "the ending never began" + where;
+    if (p.titleFrame == 0) return "the run did not come back to the title (GameMode " + std::to_string(GameMode) + ")" + where;
+    return "";
 }
 
 void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame) {
@@ -243,6 +312,9 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     const int frames = options.frames;
     bool jumped = false;
     bool clocked = false;
+    StageProgress progress;
+    ResetPilot();
+    ResetKeepLives();
     Engine_SetFrameHook([&](int frame) {
         // The frame before this one has finished: its screenshots are due.
         for (const auto& [shotFrame, path] : shots) {
@@ -268,11 +340,25 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             if (options.clock >= 99850) StageClearFlag = 1;
             clocked = true;
         }
+        if (options.expectFirst > 0) TrackProgress(progress, frame);
+        if (options.keepLives) KeepLivesFrame();
+        if (options.pilot) PilotFrame();
         if (options.beforeFrame) options.beforeFrame(frame);
         return true;
     });
 
     if (GameStartUp()) EngineInterface->System_Start();
+    if (options.expectFirst > 0) {
+        for (int s = options.expectFirst; s <= options.expectLast; ++s)
+            out << "Stage" << s << "Boss=" << progress.bossFrame[s] << "\nStage" << s
+                << "Clear=" << progress.clearFrame[s] << "\n";
+        out << "TitleFrame=" << progress.titleFrame << "\n";
+        const std::string failure = CheckProgress(progress, options.expectFirst, options.expectLast, frames);
+        if (!failure.empty()) {
+            err << "kestrelune-replay: " << failure << "\n";
+            status = 1;
+        }
+    }
     if (options.printState) out << StateReport();
     GameShutDown();
     Engine_SetFrameHook(nullptr);

@@ -37,6 +37,16 @@ struct ReplayOptions {
     // (clock 0, its scene built), set its clock to this frame, skipping the
     // timeline before it. -1: off.
     int clock = -1;
+    // Test aids too: restore Lives whenever it would fall below its value at
+    // the stage's start (so no run reaches the continue menu), and the
+    // built-in pilot at the play keys.
+    bool keepLives = false;
+    bool pilot = false;
+    // Test aid: the run must reach and clear the boss of every stage from
+    // expectFirst to expectLast, and when that is stage 6 or 7 go on through
+    // the ending back to the title; 0: no check.
+    int expectFirst = 0;
+    int expectLast = 0;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
 };
@@ -52,6 +62,24 @@ void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame);
 
 // What the stage-clear sequence does on its last frame, for any stage.
 void JumpToStage(int stage);
+
+// Where a run got to, stage by stage (the runner's --expect-clears check).
+struct StageProgress {
+    int bossFrame[9] = {};   // engine frame the last boss fight before the clear began, 0: never
+    int clearFrame[9] = {};  // engine frame the stage-clear flag first rose, 0: never
+    bool endingSeen = false;
+    int titleFrame = 0;      // engine frame the game came back to the title after the ending
+    bool bossWasActive = false;
+    int lastStage = 0;
+    int lastStageFrame = 0;  // the stage clock when last seen in play
+};
+void TrackProgress(StageProgress& p, int engineFrame);
+// Empty when the run met the check, else what failed and where it got to.
+std::string CheckProgress(const StageProgress& p, int first, int last, int frames);
+
+// Keeps Lives from falling below its stage-start value; run before each frame.
+void KeepLivesFrame();
+void ResetKeepLives();
 
 // Runs the whole program as described; returns the process exit code.
 int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err);
