@@ -32,6 +32,15 @@ void Engine_AllowDialogs(bool allow);
 // Writes the last finished frame as a PNG; false when the backend cannot.
 bool Engine_SaveScreenshot(const char* path);
 
+// Where the last frame's time went, in microseconds: the frame callback (the
+// simulation), the render callback's drawing submission, and the end of the
+// scene (the driver drawing what was queued, and the present; zero headless).
+struct FrameTimes {
+    int frame = 0;  // 0: no frame has run yet
+    double simUs = 0, drawUs = 0, presentUs = 0;
+};
+FrameTimes Engine_LastFrameTimes();
+
 namespace headless {
 
 // One recorded audio call.

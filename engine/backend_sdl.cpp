@@ -58,11 +58,13 @@ public:
 
     void Gfx_EndScene() override {
         if (!window_) return;
+        const Uint64 start = SDL_GetPerformanceCounter();
         renderer_.EndFrame();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         renderer_.Present(width, height);
         SDL_GL_SwapWindow(window_);
+        endSceneUs_ += double(SDL_GetPerformanceCounter() - start) * 1e6 / double(SDL_GetPerformanceFrequency());
     }
 
     void Gfx_Clear(uint32_t color) override { renderer_.Clear(color); }

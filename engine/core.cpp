@@ -4,6 +4,8 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -62,6 +64,8 @@ void Engine_ReleaseAllKeys() {
 
 void Engine_SetFocus(bool focused) { Engine_Control().focusOverride = focused; }
 
+FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
+
 bool Engine_SaveScreenshot(const char* path) {
     if (!currentEngine) return false;
     return currentEngine->SaveScreen(path);
@@ -72,6 +76,7 @@ HGE* hgeCreate(int version) {
     if (!currentEngine) {
         currentEngine = selectedBackend == Backend::Headless ? CreateHeadlessEngine() : CreateSdlEngine();
         engineRefs = 0;
+        Engine_Control().lastFrameTimes = FrameTimes{};  // a new engine counts its frames from 1
     }
     ++engineRefs;
     return currentEngine;
@@ -320,9 +325,19 @@ int EngineCore::LiveTextures() const {
 bool EngineCore::HasFocus() const { return BackendHasFocus(); }
 
 bool EngineCore::RunCallbacks() {
+    using Clock = std::chrono::steady_clock;
     ++framesRun_;
+    endSceneUs_ = 0;
+    const auto t0 = Clock::now();
     bool quit = frameFunc_ && frameFunc_();
+    const auto t1 = Clock::now();
     if (!quit && renderFunc_) renderFunc_();
+    const auto t2 = Clock::now();
+    FrameTimes& times = Engine_Control().lastFrameTimes;
+    times.frame = framesRun_;
+    times.simUs = std::chrono::duration<double, std::micro>(t1 - t0).count();
+    times.presentUs = endSceneUs_;
+    times.drawUs = std::max(0.0, std::chrono::duration<double, std::micro>(t2 - t1).count() - endSceneUs_);
     return quit;
 }
 

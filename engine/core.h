@@ -22,6 +22,7 @@ struct EngineControl {
     std::function<bool(int)> frameHook;
     bool injectedKeys[256] = {};
     bool focusOverride = true;  // false: the game window is never in front
+    FrameTimes lastFrameTimes;
 };
 EngineControl& Engine_Control();
 
@@ -119,6 +120,8 @@ protected:
     std::string title_ = "Kestrelune";
     bool initiated_ = false;
     int measuredFps_ = 0;
+    // Time spent in Gfx_EndScene this frame; the backend adds to it.
+    double endSceneUs_ = 0;
 
     Mixer mixer_;
 

@@ -148,3 +148,50 @@ TEST(Replay, BadInputFileIsReportedAndNothingRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frame times: a header, then one line per frame with four numbers, the
+// simulation time the only one that a headless run can spend.
+TEST(Replay, FrameTimesWriteOneLinePerFrame) {
+    TempDir dir;
+    ReplayOptions o;
+    std::string error;
+    const std::string file = dir.path() + "/times.txt";
+    ASSERT_TRUE(ParseReplayArgs({"--workdir", dir.path(), "--frames", "30", "--frame-times", file}, o, error)) << error;
+    EXPECT_EQ(o.frameTimesFile, file);
+    std::ostringstream out, err;
+    ScopedChdir back(std::filesystem::current_path().string());
+    ResetAllGameState();
+    ASSERT_EQ(RunReplay(o, out, err), 0) << err.str();
+    ResetAllGameState();
+    std::ifstream in(file);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "# frame sim_us draw_us present_us");
+    int expected = 1;
+    for (; std::getline(in, line); ++expected) {
+        std::istringstream words(line);
+        int frame = 0;
+        double sim = -1, draw = -1, present = -1;
+        ASSERT_TRUE(words >> frame >> sim >> draw >> present) << line;
+        EXPECT_EQ(frame, expected);
+        EXPECT_GE(sim, 0);
+        EXPECT_GE(draw, 0);
+        EXPECT_EQ(present, 0);  // headless: nothing to present
+    }
+    EXPECT_EQ(expected, 31);
+}
+
+TEST(Replay, FrameTimesNeedAWritableFile) {
+    TempDir dir;
+    ReplayOptions o;
+    o.workdir = dir.path();
+    o.frames = 1;
+    o.frameTimesFile = dir.path() + "/no/such/folder/times.txt";
+    std::ostringstream out, err;
+    ScopedChdir back(std::filesystem::current_path().string());
+    EXPECT_EQ(RunReplay(o, out, err), 2);
+}
+
+}  // namespace

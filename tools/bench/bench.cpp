@@ -187,17 +187,25 @@ double Median(std::vector<double>& values) {
 }  // namespace
 
 int RunStageBench();  // tools/bench/stage_bench.cpp
+int RunSceneBench();  // tools/bench/scene_bench.cpp
 
 int main(int argc, char** argv) {
-    bool drawn = false;
+    bool drawn = false, scene = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stages") == 0) return RunStageBench();
         if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
             drawn = std::strcmp(argv[++i], "sdl") == 0;
+        } else if (std::strcmp(argv[i], "--scene") == 0) {
+            scene = true;
         } else {
-            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl] | --stages\n");
+            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl] | --stages | --backend sdl --scene\n");
             return 2;
         }
+    }
+    if (scene) {
+        if (drawn) return RunSceneBench();
+        std::fprintf(stderr, "kestrelune-bench: --scene is drawn: add --backend sdl\n");
+        return 2;
     }
     Engine_SelectBackend(drawn ? Backend::Sdl : Backend::Headless);
     EngineInterface = hgeCreate(HGE_VERSION);

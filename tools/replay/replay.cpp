@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -191,6 +192,8 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
             }
             options.expectFirst = static_cast<int>(first);
             options.expectLast = static_cast<int>(last);
+        } else if (a == "--frame-times") {
+            if (!value(options.frameTimesFile)) return false;
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -301,6 +304,24 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     if (getcwd(cwd, sizeof cwd))
         for (auto& s : shots)
             if (!s.second.empty() && s.second[0] != '/') s.second = std::string(cwd) + "/" + s.second;
+    std::ofstream frameTimes;
+    if (!options.frameTimesFile.empty()) {
+        frameTimes.open(options.frameTimesFile);
+        if (!frameTimes) {
+            err << "kestrelune-replay: cannot write frame times to " << options.frameTimesFile << "\n";
+            return 2;
+        }
+        frameTimes << "# frame sim_us draw_us present_us\n";
+    }
+    int timedFrame = 0;
+    auto writeFrameTimes = [&] {
+        const FrameTimes t = Engine_LastFrameTimes();
+        if (!frameTimes.is_open() || t.frame <= timedFrame) return;
+        timedFrame = t.frame;
+        char line[96];
+        std::snprintf(line, sizeof line, "%d %.1f %.1f %.1f\n", t.frame, t.simUs, t.drawUs, t.presentUs);
+        frameTimes << line;
+    };
     if (chdir(options.workdir.c_str()) != 0) {
         err << "kestrelune-replay: cannot enter working directory " << options.workdir << "\n";
         return 2;
@@ -316,7 +337,8 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     ResetPilot();
     ResetKeepLives();
     Engine_SetFrameHook([&](int frame) {
-        // The frame before this one has finished: its screenshots are due.
+        // The frame before this one has finished: its times and screenshots are due.
+        writeFrameTimes();
         for (const auto& [shotFrame, path] : shots) {
             if (shotFrame != frame - 1) continue;
             if (!Engine_SaveScreenshot(path.c_str())) {
@@ -348,6 +370,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     });
 
     if (GameStartUp()) EngineInterface->System_Start();
+    writeFrameTimes();
     if (options.expectFirst > 0) {
         for (int s = options.expectFirst; s <= options.expectLast; ++s)
             out << "Stage" << s << "Boss=" << progress.bossFrame[s] << "\nStage" << s

@@ -29,6 +29,9 @@ struct ReplayOptions {
     Backend backend = Backend::Headless;
     std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG path
     bool printState = false;
+    // One line per frame: frame, simulation, drawing submission, end of scene
+    // (driver and present), in microseconds. Empty: off.
+    std::string frameTimesFile;
     // Test aid of the runner, never of the game: once a game is in play, move
     // it to this stage (1..7, or 8 the ending) as the stage-clear sequence
     // would. 0: off.

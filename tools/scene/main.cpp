@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     if (!ParseArenaArgs(args, Arena, error) || !ParseSceneArgs(args, error) || !ParseReplayArgs(args, options, error)) {
         std::cerr << "kestrelune-scene: " << error << "\n"
                   << "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
-                  << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE]\n"
+                  << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE] [--frame-times FILE]\n"
                   << "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2] [--hold-fire]\n";
         return 2;
     }

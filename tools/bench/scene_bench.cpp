@@ -1,0 +1,110 @@
+// kestrelune-bench --backend sdl --scene: the whole program drawn through the
+// real renderer, the scripted pilot playing the test scene, with the busy time
+// of every frame (simulation, drawing submission, driver and present) taken
+// over the scene's busiest stretch: the run of frames drawing the most quads.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/backend.h"
+#include "engine/gl_renderer.h"
+#include "shell/state.h"
+#include "tools/replay/replay.h"
+#include "tools/scene/scene.h"
+
+namespace {
+
+constexpr int SCENE_RUN_FRAMES = 2000;  // start-up and menus, then two loops of the waves, Bomb and Hyper
+constexpr int STRETCH_FRAMES = 600;
+
+struct TimedFrame {
+    double busyUs;
+    int quads;
+};
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+// The resource pack lies beside the tool in the build folder.
+std::string PackBesideTool() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    exe[n] = '\0';
+    return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
+}
+
+}  // namespace
+
+int RunSceneBench() {
+    char pattern[] = "/tmp/kl-scene-bench-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) return 1;
+    const std::string pack = PackBesideTool();
+    std::error_code ec;
+    if (pack.empty() || !std::filesystem::exists(pack)) {
+        std::fprintf(stderr, "kestrelune-bench: no orvalde.dat beside the tool\n");
+        std::filesystem::remove_all(dir, ec);
+        return 1;
+    }
+    std::filesystem::create_symlink(pack, std::string(dir) + "/orvalde.dat", ec);
+
+    ResetAllGameState();
+    ResetScene();
+    std::vector<TimedFrame> frames;
+    frames.reserve(SCENE_RUN_FRAMES);
+    std::vector<int> inPlay;  // frames played, not menus or pause
+    bool playing = false;
+    ReplayOptions o;
+    o.workdir = dir;
+    o.frames = SCENE_RUN_FRAMES;
+    o.backend = Backend::Sdl;
+    o.hasSeed = true;
+    o.seed = 1;
+    o.beforeFrame = [&](int frame) {
+        const FrameTimes t = Engine_LastFrameTimes();
+        if (t.frame > 0 && playing) {
+            frames.push_back({t.simUs + t.drawUs + t.presentUs, GlRenderer_LastFrameStats().quads});
+        }
+        ScenePilot(frame);
+        SceneStep();
+        playing = GameMode == 10 && PauseState == 0;
+    };
+    std::ostringstream quiet, err;
+    const int status = RunReplay(o, quiet, err);
+    std::filesystem::remove_all(dir, ec);
+    if (status != 0 || frames.size() < size_t(STRETCH_FRAMES)) {
+        std::fprintf(stderr, "kestrelune-bench: the scene did not run (%s)\n", err.str().c_str());
+        return 1;
+    }
+
+    // The busiest stretch: the window with the most quads drawn.
+    long long sum = 0, best = -1;
+    size_t bestStart = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        sum += frames[i].quads;
+        if (i >= size_t(STRETCH_FRAMES)) sum -= frames[i - STRETCH_FRAMES].quads;
+        if (i + 1 >= size_t(STRETCH_FRAMES) && sum > best) {
+            best = sum;
+            bestStart = i + 1 - STRETCH_FRAMES;
+        }
+    }
+    std::vector<double> ms;
+    for (size_t i = bestStart; i < bestStart + STRETCH_FRAMES; ++i) ms.push_back(frames[i].busyUs / 1000.0);
+    std::printf("scene_play_frames=%zu stretch_from=%zu stretch_frames=%d quads_per_frame=%.1f\n", frames.size(),
+                bestStart, STRETCH_FRAMES, double(best) / STRETCH_FRAMES);
+    std::printf("scene_frame_ms_p50=%.2f\n", Percentile(ms, 0.50));
+    std::printf("scene_frame_ms_p99=%.2f\n", Percentile(ms, 0.99));
+    std::printf("scene_frame_ms_max=%.2f\n", *std::max_element(ms.begin(), ms.end()));
+    return 0;
+}
