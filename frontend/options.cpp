@@ -52,21 +52,44 @@ void Adjust(int row, int direction) {
     *r.value = v;
 }
 
+// A value read from a hand-edited file may be out of range: it is shown as
+// read, sign included, and one too long for the row reads as three dashes.
+constexpr GlyphCell MINUS_GLYPH_CELL = {142, 468};
+constexpr int MAX_SHOWN_GLYPHS = 4;
+
+int NumberGlyphs(int value, GlyphCell (&cells)[MAX_SHOWN_GLYPHS]) {
+    if (value < -999 || value > 9999) {
+        for (int i = 0; i < 3; ++i) cells[i] = MINUS_GLYPH_CELL;
+        return 3;
+    }
+    int n = 0;
+    if (value < 0) cells[n++] = MINUS_GLYPH_CELL;
+    const int magnitude = value < 0 ? -value : value;
+    int digits = 1;
+    for (int rest = magnitude / 10; rest > 0; rest /= 10) ++digits;
+    for (int i = digits - 1, rest = magnitude; i >= 0; --i, rest /= 10) cells[n + i] = DigitGlyph(rest % 10);
+    return n + digits;
+}
+
 void DrawVolume(int volume, float y, uint32_t colour) {
     const float b = static_cast<float>(PanelSlideB);
-    int magnitude = volume < 0 ? -volume : volume;
-    int digits[3];
-    int n = 0;
-    do {
-        digits[n++] = magnitude % 10;
-        magnitude /= 10;
-    } while (magnitude > 0 && n < 3);
-    for (int i = 0; i < 3; ++i) {
+    GlyphCell cells[MAX_SHOWN_GLYPHS];
+    const int n = NumberGlyphs(volume, cells);
+    const int slots = n > 3 ? n : 3;
+    for (int i = 0; i < slots; ++i) {
         const float x = b + 24 + 20.0f * i - 20.0f * n;
-        if (i < n) DrawGlyph(DigitGlyph(digits[n - 1 - i]), x, y, colour);
+        if (i < n) DrawGlyph(cells[i], x, y, colour);
         else DrawCell(0, 0, 0, 0, x, y, colour);
     }
     DrawCell(106, 468, CELL, CELL, b + 20, y, colour);
+}
+
+// Centred on the single digit's place.
+void DrawStartStage(int stage, float y, uint32_t colour) {
+    const float b = static_cast<float>(PanelSlideB);
+    GlyphCell cells[MAX_SHOWN_GLYPHS];
+    const int n = NumberGlyphs(stage, cells);
+    for (int i = 0; i < n; ++i) DrawGlyph(cells[i], b + 20.0f * i - 10.0f * (n - 1), y, colour);
 }
 
 uint32_t RowColour(int row, int selectedRow) { return row == selectedRow ? MENU_WHITE : MENU_FAINT; }
@@ -130,7 +153,7 @@ void DrawOptionValues(int selectedRow) {
         DrawGlyph(LetterGlyph('F' - 'A'), b + 20, 260, bombColour);
     }
 
-    DrawGlyph(DigitGlyph(StartStage), b, 310, RowColour(4, selectedRow));
+    DrawStartStage(StartStage, 310, RowColour(4, selectedRow));
 }
 
 void DrawKeyPanel() {

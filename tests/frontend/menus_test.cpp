@@ -1,5 +1,6 @@
 // Title menus, options and key configuration, driven by keys through the
 // headless engine.
+#include "frontend/options.h"
 #include "frontend/title.h"
 #include "frontend_fixture.h"
 
@@ -239,6 +240,46 @@ TEST_F(FrontEndTest, KeyPanelDrawsGlyphsMarksAndNames) {
             drawn.push_back({q.v[0].x, std::round(r.x), std::round(r.y)});
         }
         EXPECT_EQ(drawn, c.cells);
+    }
+}
+
+struct ShownValueCase {
+    int bgm, stage;
+    std::vector<std::array<float, 3>> bgmCells, stageCells;  // screen x, source x, source y
+};
+
+// Values read from a hand-edited file show as read: the sign, every digit,
+// three dashes when too long; the start stage centred on its digit's place.
+TEST_F(FrontEndTest, OutOfRangeOptionValuesShowAsRead) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 3);
+    Steps(40);
+    const float b = static_cast<float>(PanelSlideB);
+    const ShownValueCase cases[] = {
+        {-50, 99, {{b - 36, 142, 468}, {b - 16, 70, 252}, {b + 4, 70, 216}, {b + 20, 106, 468}},
+         {{b - 10, 214, 252}, {b + 10, 214, 252}}},
+        {100, 3, {{b - 36, 106, 216}, {b - 16, 70, 216}, {b + 4, 70, 216}, {b + 20, 106, 468}}, {{b, 178, 216}}},
+        {-2147483647 - 1, 123456, {{b - 36, 142, 468}, {b - 16, 142, 468}, {b + 4, 142, 468}, {b + 20, 106, 468}},
+         {{b - 20, 142, 468}, {b, 142, 468}, {b + 20, 142, 468}}},
+        {-5, -7, {{b - 16, 142, 468}, {b + 4, 70, 252}, {b + 20, 106, 468}}, {{b - 10, 142, 468}, {b + 10, 142, 252}}},
+    };
+    for (const ShownValueCase& c : cases) {
+        SCOPED_TRACE(c.bgm);
+        BgmVolume = c.bgm;
+        StartStage = c.stage;
+        EngineInterface->Gfx_BeginScene();
+        DrawOptionValues(-1);
+        std::vector<std::array<float, 3>> bgm, stage;
+        for (const hgeQuad& q : headless::FrameQuads()) {
+            if (q.v[1].x <= q.v[0].x) continue;  // the empty cells
+            const SrcRect r = SourceOf(q);
+            const std::array<float, 3> cell{q.v[0].x, std::round(r.x), std::round(r.y)};
+            if (std::fabs(q.v[0].y - 160) < 0.01f) bgm.push_back(cell);
+            if (std::fabs(q.v[0].y - 310) < 0.01f) stage.push_back(cell);
+        }
+        EXPECT_EQ(bgm, c.bgmCells);
+        EXPECT_EQ(stage, c.stageCells);
     }
 }
 
