@@ -37,18 +37,17 @@ void ReportPackProblem(PackProblem problem) {
     switch (problem) {
         case PackProblem::Missing:
             text = "The resource pack " + where +
-                   " was not found.\nStart the game from the folder that holds orvalde.dat (the installed "
-                   "launcher does this), or copy orvalde.dat there.";
+                   " was not found.\nStart the game from the folder that holds orvalde.dat,\nor through the "
+                   "installed launcher kestrelune-launch.";
             break;
         case PackProblem::WrongPassword:
             text = "The resource pack " + where +
-                   " does not belong to this build of the game (its password does not match).\nUse the "
+                   "\ndoes not belong to this build of the game (its password does not match).\nUse the "
                    "orvalde.dat built or installed together with this kestrelune program.";
             break;
         default:
             text = "The resource pack " + where +
-                   " is damaged or cut short.\nReplace it with a fresh copy: rebuild the game or install it "
-                   "again.";
+                   " is damaged or cut short.\nReplace it with a fresh copy: rebuild the game or install it again.";
             break;
     }
     PlatformReportFatal(FAILURE_TITLE, text.c_str());
@@ -57,8 +56,8 @@ void ReportPackProblem(PackProblem problem) {
 void ReportNoWindow() {
     PlatformReportFatal(FAILURE_TITLE,
                         "The game window could not be opened with OpenGL 3.3.\nKestrelune needs a display and a "
-                        "graphics driver offering OpenGL 3.3 or later: update the graphics driver, or start the "
-                        "game from a desktop session. The line above this one in kestrelune.log says what failed.");
+                        "graphics driver offering OpenGL 3.3 or later:\nupdate the graphics driver, or start the "
+                        "game from a desktop session.\nThe line before this one in kestrelune.log says what failed.");
 }
 
 void ConfigureEngine(HGE* hge) {
