@@ -7,6 +7,7 @@
 #include "enemies/lasers.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "shell/clock.h"
 #include "shell/state.h"
 
 namespace {
@@ -45,7 +46,7 @@ void BounceOnce(int s) {
 }
 
 void AimAt60(int s) {
-    if (B.age[s] == 60) {
+    if (At(B.age[s], 60)) {
         B.speed[s] = 4;
         B.heading[s] = Aim(s);
     }
@@ -60,43 +61,43 @@ void BossPaced(int s) {
 
 void SpinThenGo(int s) {
     if (B.age[s] <= 54) B.heading[s] += 30;
-    if (B.age[s] == 54) B.speed[s] = Difficulty == 2 ? 5 : 2.5;
+    if (At(B.age[s], 54)) B.speed[s] = Difficulty == 2 ? 5 : 2.5;
 }
 
 void WallReflect(int s) {
     if (B.x[s] <= 170) B.heading[s] = 360 - B.heading[s];
     if (B.x[s] >= 470) B.heading[s] = 360 - B.heading[s];
-    if (StageNumber == 7 && B.alpha[s] == 254 && FrameCounter % 240 == 0)
+    if (StageNumber == 7 && B.alpha[s] == 254 && Every(FrameCounter, 240))
         SpawnBullet(0, 240, 256, 16, 16, B.x[s], B.y[s], 1, 1, Aim(s), 0.3, 0.5, 0, 255);
 }
 
 void BossTimedSpray(int s) {
-    if (BossAge() % (75 - 25 * Difficulty) == 0 && B.age[s] <= 40 * Difficulty + 20)
+    if (Every(BossAge(), 75 - 25 * Difficulty) && B.age[s] <= 40 * Difficulty + 20)
         SpawnBullet(0, 240, 240, 16, 16, B.x[s], B.y[s], 0.8, 0.8, Aim(s) + (Rand() % 40) / 10.0 - 2, 0.5, 1.2, 0,
                     255);
 }
 
 void SideDropper(int s) {
     const float side = B.alpha[s] == 255 ? B.heading[s] - 90 : B.heading[s] + 90;
-    if (B.age[s] % 6 == 0)
+    if (Every(B.age[s], 6))
         SpawnBullet(0, 240, 256, 16, 16, B.x[s], B.y[s], 1, 1, side, 0.5, B.age[s] % 12 != 0 ? 0 : 0.1, 13, 255);
 }
 
 void SlowSpeedUp(int s) {
-    if (B.age[s] >= 60 && B.age[s] <= 120) B.speed[s] += 0.01;
+    if (During(B.age[s], 60, 120)) B.speed[s] += 0.01;
 }
 
 void BurstAimBurst(int s) {
     const int age = B.age[s];
-    if (age == 1) {
+    if (At(age, 1)) {
         B.laserLength[s] = B.speed[s];
         B.speed[s] = 0;
     }
-    if (age >= 1 && age <= 60) BulletSpeedPulse(B.laserLength[s], 60, 0, s);
-    if (age == 120) B.heading[s] = Aim(s);
-    if (age > 120 && age <= 180)
+    if (During(age, 1, 60)) BulletSpeedPulse(B.laserLength[s], 60, 0, s);
+    if (At(age, 120)) B.heading[s] = Aim(s);
+    if (During(age, 121, 180))
         BulletSpeedPulse(B.alpha[s] == 254 && Difficulty == 2 ? 6 : 3, 180, 120, s);
-    if (age == 240) {
+    if (At(age, 240)) {
         B.speed[s] = 2.5;
         if (B.alpha[s] == 255) {
             if (Difficulty == 2) B.speed[s] = 5;
@@ -107,41 +108,41 @@ void BurstAimBurst(int s) {
 
 void HomeOnPlayerWhileBossYoung(int s) {
     if (BossAge() <= 360) B.heading[s] = Aim(s);
-    if (BossAge() == 360) B.speed[s] = 3;
+    if (At(BossAge(), 360)) B.speed[s] = 3;
 }
 
 void BrakeAndTurnBack(int s) {
     const int age = B.age[s];
-    if (age >= 30 && age <= 59) B.speed[s] -= 0.1;
-    if (age == 60) B.heading[s] = 540 - B.heading[s];
-    if (age >= 60 && age <= 149) B.speed[s] += 0.05;
+    if (During(age, 30, 59)) B.speed[s] -= 0.1;
+    if (At(age, 60)) B.heading[s] = 540 - B.heading[s];
+    if (During(age, 60, 149)) B.speed[s] += 0.05;
 }
 
 void RingMine(int s) {
     const int age = B.age[s];
     BulletSpeedPulse(6, 90, 0, s);
-    if (age == 1) B.laserLength[s] = Rand() % 24;
-    if (age >= 120 && age <= 180 && age % 6 == 0)
+    if (At(age, 1)) B.laserLength[s] = Rand() % 24;
+    if (Every(age, 120, 180, 6))
         for (int k = 0; k <= 14; ++k)
             SpawnBullet(0, 224, 240, 16, 16, B.x[s], B.y[s], 1.2, 1.2, B.laserLength[s] + 24 * k, 0.3, 3, 0, 255);
-    if (age == 250) {
+    if (At(age, 250)) {
         B.heading[s] = Aim(s);
         B.speed[s] = 3.5;
     }
-    if (age >= 250 && age % 8 == 0) {
+    if (age >= 250 && Every(age, 8)) {
         const int r = Rand();
         for (int k = 0; k <= 4; ++k)
             SpawnBullet(0, 224, 240, 16, 16, B.x[s], B.y[s], 1.2, 1.2, (r % 72) + 72 * k, 0.3, 2.5, 0, 255);
     }
 }
 
-// When the boss starts dying its orbiters turn into point items.
-bool OrbiterBecomesItem(int s) {
-    if (BossAge() >= 0) return false;
+// When the boss starts dying its orbiters turn into point items. The freed
+// bullet still takes this frame's step: it is drawn where that leaves it.
+void OrbiterBecomesItem(int s) {
+    if (BossAge() >= 0) return;
     SpawnItem(0, 208, 192, 16, 16, B.x[s], B.y[s], 0, 1);
     ItemTable.attracted[LastItemSlot] = 1;
     B.free[s] = 1;
-    return true;
 }
 
 void Orbit(int s, float turn) {
@@ -153,9 +154,9 @@ void Orbit(int s, float turn) {
 }
 
 void OrbiterClockwise(int s) {
-    if (OrbiterBecomesItem(s)) return;
+    OrbiterBecomesItem(s);
     if (B.speed[s] > 0.1) {
-        if (B.age[s] == 180) {
+        if (At(B.age[s], 180)) {
             B.speed[s] = 0;
             B.heading[s] -= 90;
         }
@@ -165,9 +166,9 @@ void OrbiterClockwise(int s) {
 }
 
 void OrbiterCounter(int s) {
-    if (OrbiterBecomesItem(s)) return;
+    OrbiterBecomesItem(s);
     if (B.age[s] < 240) {
-        if (B.age[s] == 180) {
+        if (At(B.age[s], 180)) {
             B.speed[s] = 0;
             B.heading[s] -= 90;
         }

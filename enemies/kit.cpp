@@ -110,13 +110,13 @@ void StartDeathSequence(int slot) {
 }
 
 bool DeathSequence(int slot, const DeathStyle& style) {
-    if (FrameCounter % 8 == 0) SoundRequest[8] = 1;
-    if (FrameCounter % style.explodeEvery == 0) {
+    if (Every(FrameCounter, 8)) SoundRequest[8] = 1;
+    if (Every(FrameCounter, style.explodeEvery)) {
         DeathExplosion(slot, style.scaleMod);
         DeathExplosion(slot, style.scaleMod);
     }
     T.y[slot] += style.sink;
-    return T.age[slot] == style.endAge;
+    return At(T.age[slot], style.endAge);
 }
 
 void EndWithSound(int slot) {

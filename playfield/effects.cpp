@@ -10,6 +10,7 @@
 #include "playfield/angles.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
+#include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
@@ -157,7 +158,7 @@ bool TitleLetter(int s) {
         E.vscale[s] -= 0.025;
         E.rotation[s] -= 9;
     }
-    return E.age[s] == 160;
+    return At(E.age[s], 160);
 }
 
 bool Flash(int s) {
@@ -169,7 +170,7 @@ bool Blink(int s) { return AgeAtLeast(s, 3); }
 
 bool Ring(int s) {
     GrowRing(s);
-    return E.age[s] == 18;
+    return At(E.age[s], 18);
 }
 
 bool Spark(int s) {

@@ -12,6 +12,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
+#include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -122,7 +123,7 @@ void BossPanelSlide() {
 }
 
 void DrawFog() {
-    if (StageNumber != 3 || FrameCounter < 1300 || FrameCounter > 7000) return;
+    if (StageNumber != 3 || !During(FrameCounter, 1300, 7000)) return;
     hgeSprite* s = SharedSprite;
     s->SetZ(0.86f);
     s->SetHotSpot(0, 0);

@@ -15,6 +15,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
+#include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/state.h"
 #include "stages/stages.h"
@@ -216,7 +217,7 @@ void DrawShot(int slot) {
             spr->RenderEx(x, y, static_cast<float>(ShotTable.heading[slot] / 57.3), hs, vs);
             break;
         case SHOT_BOMB:
-            if (ShotTable.age[slot] >= 15 && ShotTable.age[slot] <= 130) spr->RenderEx(x, y, 0, hs, vs);
+            if (During(ShotTable.age[slot], 15, 130)) spr->RenderEx(x, y, 0, hs, vs);
             break;
         default:
             // the automatic Bomb shows through its emitters only

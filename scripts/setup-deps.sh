@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libzip-dev libstb-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev
   xvfb xauth zip unzip
   python3 python3-pil python3-numpy vorbis-tools lame fonts-dejavu-core
 )

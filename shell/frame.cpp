@@ -12,6 +12,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/input.h"
+#include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/state.h"
 #include "stages/stages.h"
@@ -27,7 +28,7 @@ namespace {
 bool BossOfTypeAtAge(int type, int minAge, int maxAge) {
     const int slot = EnemySlotOf(static_cast<float>(BossSlot));
     if (EnemyTable.free[slot] != 0 || EnemyTable.type[slot] != type) return false;
-    return EnemyTable.age[slot] >= minAge && EnemyTable.age[slot] <= maxAge;
+    return During(EnemyTable.age[slot], minAge, maxAge);
 }
 
 void DrawStageStartCover() {
@@ -65,11 +66,11 @@ void PlayFrame() {
 
 int FrameRateForFrame() {
     int fps = 60;
-    if (StageNumber == 1 && FrameCounter >= 2400 && FrameCounter <= 2580) {
+    if (StageNumber == 1 && During(FrameCounter, 2400, 2580)) {
         // Halved in floating point, then truncated: a dip to 30 and back.
         if (FrameCounter <= 2460) fps = static_cast<int>(60 - (FrameCounter - 2400) / 2.0);
-        if (FrameCounter == 2460) fps = 30;
-        if (FrameCounter >= 2460 && FrameCounter <= 2520) fps = static_cast<int>(60 - (2520 - FrameCounter) / 2.0);
+        if (At(FrameCounter, 2460)) fps = 30;
+        if (During(FrameCounter, 2460, 2520)) fps = static_cast<int>(60 - (2520 - FrameCounter) / 2.0);
     }
     if (StageNumber == 4 && Difficulty == 1 && BossOfTypeAtAge(48, 100, 160)) fps = 30;
     if (StageNumber == 5 && Difficulty == 1 && BossOfTypeAtAge(68, 1320, 2640)) fps = 45;

@@ -192,6 +192,8 @@ TEST_F(EnemiesTest, OrbiterTurnsIntoAnItemWhenTheBossDies) {
     EXPECT_EQ(BulletTable.free[b], 1);
     EXPECT_EQ(ItemTable.free[LastItemSlot], 0);
     EXPECT_EQ(ItemTable.attracted[LastItemSlot], 1);
+    // The freed orbiter still takes its last orbit step (0.2 degrees more).
+    EXPECT_NEAR(BulletTable.heading[b], 90.4f, 1e-4);
 }
 
 struct RadiusCase {
