@@ -1,10 +1,11 @@
 // The movement programmes of enemy bullets, one small routine per moveType.
 #include <cmath>
 
-#include "engine/platform.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/lasers.h"
+#include "engine/platform.h"
+#include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/clock.h"
@@ -14,7 +15,6 @@ namespace {
 
 BulletTableFields& B = BulletTable;
 
-float Aim(int s) { return AimAngle(B.x[s], B.y[s], PlayerX, PlayerY, 0); }
 int Boss() { return EnemySlotOf((float)BossSlot); }
 int BossAge() { return EnemyTable.age[Boss()]; }
 
@@ -48,7 +48,7 @@ void BounceOnce(int s) {
 void AimAt60(int s) {
     if (At(B.age[s], 60)) {
         B.speed[s] = 4;
-        B.heading[s] = Aim(s);
+        B.heading[s] = AimFrom(B.x[s], B.y[s]);
     }
 }
 
@@ -68,13 +68,13 @@ void WallReflect(int s) {
     if (B.x[s] <= 170) B.heading[s] = 360 - B.heading[s];
     if (B.x[s] >= 470) B.heading[s] = 360 - B.heading[s];
     if (StageNumber == 7 && B.alpha[s] == 254 && Every(FrameCounter, 240))
-        SpawnBullet(0, 240, 256, 16, 16, B.x[s], B.y[s], 1, 1, Aim(s), 0.3, 0.5, 0, 255);
+        SpawnBullet(0, 240, 256, 16, 16, B.x[s], B.y[s], 1, 1, AimFrom(B.x[s], B.y[s]), 0.3, 0.5, 0, 255);
 }
 
 void BossTimedSpray(int s) {
     if (Every(BossAge(), 75 - 25 * Difficulty) && B.age[s] <= 40 * Difficulty + 20)
-        SpawnBullet(0, 240, 240, 16, 16, B.x[s], B.y[s], 0.8, 0.8, Aim(s) + (Rand() % 40) / 10.0 - 2, 0.5, 1.2, 0,
-                    255);
+        SpawnBullet(0, 240, 240, 16, 16, B.x[s], B.y[s], 0.8, 0.8, AimFrom(B.x[s], B.y[s]) + (Rand() % 40) / 10.0 - 2,
+                    0.5, 1.2, 0, 255);
 }
 
 void SideDropper(int s) {
@@ -94,20 +94,20 @@ void BurstAimBurst(int s) {
         B.speed[s] = 0;
     }
     if (During(age, 1, 60)) BulletSpeedPulse(B.laserLength[s], 60, 0, s);
-    if (At(age, 120)) B.heading[s] = Aim(s);
+    if (At(age, 120)) B.heading[s] = AimFrom(B.x[s], B.y[s]);
     if (During(age, 121, 180))
         BulletSpeedPulse(B.alpha[s] == 254 && Difficulty == 2 ? 6 : 3, 180, 120, s);
     if (At(age, 240)) {
         B.speed[s] = 2.5;
         if (B.alpha[s] == 255) {
             if (Difficulty == 2) B.speed[s] = 5;
-            B.heading[s] = Aim(s);
+            B.heading[s] = AimFrom(B.x[s], B.y[s]);
         }
     }
 }
 
 void HomeOnPlayerWhileBossYoung(int s) {
-    if (BossAge() <= 360) B.heading[s] = Aim(s);
+    if (BossAge() <= 360) B.heading[s] = AimFrom(B.x[s], B.y[s]);
     if (At(BossAge(), 360)) B.speed[s] = 3;
 }
 
@@ -126,7 +126,7 @@ void RingMine(int s) {
         for (int k = 0; k <= 14; ++k)
             SpawnBullet(0, 224, 240, 16, 16, B.x[s], B.y[s], 1.2, 1.2, B.laserLength[s] + 24 * k, 0.3, 3, 0, 255);
     if (At(age, 250)) {
-        B.heading[s] = Aim(s);
+        B.heading[s] = AimFrom(B.x[s], B.y[s]);
         B.speed[s] = 3.5;
     }
     if (age >= 250 && Every(age, 8)) {

@@ -4,16 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "enemies/enemy.h"
-#include "enemies/heading.h"
-#include "enemies/slot_table.h"
 #include "enemies/lasers.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
+#include "playfield/heading.h"
 #include "playfield/player.h"
 #include "shell/resources.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
 
@@ -110,20 +109,15 @@ void MoveBullet(int s) {
 
 }  // namespace
 
-void CreateBulletSprites() {
-    for (hgeSprite*& sp : B.sprite)
-        if (!sp) sp = new hgeSprite(0, 0, 0, 0, 0);
-}
+void CreateBulletSprites() { CreateSlotSprites(B); }
 
-void ClearBulletTable() { std::memset(B.free, 1, sizeof B.free); }
+void ClearBulletTable() { FreeAllSlots(B); }
 
 int SpawnBullet(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hScale, float vScale,
                 float heading, float depth, float speed, int moveType, int alpha) {
-    heading = NormaliseEnemyHeading(heading);
-    int s = 0;
-    while (s < BULLET_SLOTS && B.free[s] != 1) ++s;
-    if (s == BULLET_SLOTS) return -1;
-    if (!B.sprite[s]) B.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
+    heading = NormaliseHeading(heading);
+    const int s = TakeFreeSlot(B);
+    if (s < 0) return -1;
     hgeSprite* sp = B.sprite[s];
     sp->SetTexture(TableTexture(texture));
     sp->SetTextureRect(srcX, srcY, srcW, srcH);
@@ -158,7 +152,7 @@ int SpawnBullet(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
 
 void UpdateBullet(int s) {
     if (!FreezeFlag) {
-        B.heading[s] = NormaliseEnemyHeading(B.heading[s]);
+        B.heading[s] = NormaliseHeading(B.heading[s]);
         B.age[s] += 1;
         const float dx = std::fabs(B.x[s] - PlayerX);
         const float dy = std::fabs(B.y[s] - PlayerY);
@@ -218,36 +212,19 @@ void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {
         B.speed[s] -= amount / (endAge - startAge);
 }
 
-float AimAngle(float fromX, float fromY, float toX, float toY, float offset) {
-    const float dx = fromX - toX;
-    const float dy = fromY - toY;
-    float result;
-    if ((int)fromX == (int)toX) {
-        result = fromY > toY ? 0 : 180;
-    } else {
-        const float base = (int)fromY == (int)toY ? 90.0f : (float)(std::atan(dy / dx) * 57.3 + 90);
-        result = fromX > toX ? base + 180 : base;
-    }
-    return result + offset;
-}
-
 void ResetBulletState() {
-    ZeroTableKeepingSprites(B);
-    ClearBulletTable();
+    ResetSlotsKeepingSprites(B);
     LastBulletSlot = 0;
 }
 
 void HashBulletState(StateHasher& h) {
     h.Add(LastBulletSlot);
-    for (int s = 0; s < BULLET_SLOTS; ++s) {
-        h.Add(B.free[s]);
-        if (B.free[s]) continue;
+    HashSlotsInUse(h, B, [&](int s) {
         h.Add(B.srcX[s]); h.Add(B.srcY[s]); h.Add(B.srcW[s]); h.Add(B.srcH[s]);
         h.Add(B.x[s]); h.Add(B.y[s]); h.Add(B.hScale[s]); h.Add(B.vScale[s]);
         h.Add(B.heading[s]); h.Add(B.speed[s]); h.Add(B.moveType[s]);
         h.Add(B.alpha[s]); h.Add(B.red[s]); h.Add(B.green[s]); h.Add(B.blue[s]);
         h.Add(B.kindCode[s]); h.Add(B.age[s]); h.Add(B.delay[s]); h.Add(B.owner[s]);
         h.Add(B.laserLength[s]); h.Add(B.eraseResist[s]);
-        h.AddSprite(B.sprite[s]);
-    }
+    });
 }

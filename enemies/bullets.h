@@ -1,8 +1,10 @@
 // Enemy bullets: the table, spawn, the per-frame bullet step, the twenty
-// movement programmes, the hit test by picture and the shared aim rule.
+// movement programmes and the hit test by picture.
 #pragma once
 
 #include <cstdint>
+
+#include "playfield/heading.h"
 
 class hgeSprite;
 struct StateHasher;
@@ -45,8 +47,6 @@ float BulletHitRadius(int kindCode);
 // Frees every laser (moveType 1 or 2) owned by the enemy slot.
 void CancelEnemyLasers(int enemySlot);
 void BulletSpeedPulse(float amount, int endAge, int startAge, int slot);
-// Heading from one point to another plus offset; not normalised.
-float AimAngle(float fromX, float fromY, float toX, float toY, float offset);
 
 void ResetBulletState();
 void HashBulletState(StateHasher& h);

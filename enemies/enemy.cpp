@@ -2,21 +2,20 @@
 #include "enemies/enemy.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy_types.h"
-#include "enemies/heading.h"
-#include "enemies/slot_table.h"
-#include "gfx/sprite.h"
 #include "engine/platform.h"
+#include "gfx/sprite.h"
 #include "playfield/effects.h"
+#include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
 
@@ -71,20 +70,15 @@ bool BodyHitTest(float dx, float dy, int s) {
 
 }  // namespace
 
-void CreateEnemySprites() {
-    for (hgeSprite*& sp : T.sprite)
-        if (!sp) sp = new hgeSprite(0, 0, 0, 0, 0);
-}
+void CreateEnemySprites() { CreateSlotSprites(T); }
 
-void ClearEnemyTable() { std::memset(T.free, 1, sizeof T.free); }
+void ClearEnemyTable() { FreeAllSlots(T); }
 
 int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, float x, float y, float hScale,
                float vScale, float heading, float depth, float speed, int type, float hp, int alpha) {
-    heading = NormaliseEnemyHeading(heading);
-    int s = 0;
-    while (s < ENEMY_SPAWN_SLOTS && T.free[s] != 1) ++s;
-    if (s == ENEMY_SPAWN_SLOTS) return -1;
-    if (!T.sprite[s]) T.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
+    heading = NormaliseHeading(heading);
+    const int s = TakeFreeSlot(T, ENEMY_SPAWN_SLOTS);
+    if (s < 0) return -1;
     hgeSprite* sp = T.sprite[s];
     sp->SetTexture(TableTexture(texture));
     sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
@@ -119,7 +113,7 @@ int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, floa
 }
 
 void UpdateEnemy(int s) {
-    T.heading[s] = NormaliseEnemyHeading(T.heading[s]);
+    T.heading[s] = NormaliseHeading(T.heading[s]);
     T.age[s] += 1;
     const int k = AngleIndex(T.heading[s]);
     T.x[s] += T.speed[s] * AngleSinTable[k];
@@ -162,8 +156,7 @@ void KillEnemy(int s) {
 }
 
 void ResetEnemyState() {
-    ZeroTableKeepingSprites(T);
-    ClearEnemyTable();
+    ResetSlotsKeepingSprites(T);
     LastSpawnedSlot = 0;
 }
 
@@ -172,7 +165,7 @@ void HashEnemyState(StateHasher& h) {
     for (int s = 0; s < ENEMY_SLOTS; ++s) {
         h.Add(T.free[s]);
         h.Add(T.bank[s]);  // survives a slot's reuse
-        if (T.free[s]) continue;
+        if (!SlotInUse(T, s)) continue;
         h.Add(T.srcX[s]); h.Add(T.srcY[s]); h.Add(T.srcW[s]); h.Add(T.srcH[s]);
         h.Add(T.x[s]); h.Add(T.y[s]); h.Add(T.hScale[s]); h.Add(T.vScale[s]);
         h.Add(T.heading[s]); h.Add(T.speed[s]); h.Add(T.type[s]); h.Add(T.hp[s]); h.Add(T.maxHp[s]);

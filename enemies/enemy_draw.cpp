@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "enemies/enemy.h"
-#include "enemies/heading.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
+#include "playfield/heading.h"
 #include "shell/lifecycle.h"
 #include "stages/stages.h"
 

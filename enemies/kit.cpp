@@ -21,7 +21,6 @@ float Jitter() { return (Rand() % 20 - 10) / 10.0f; }
 }  // namespace
 
 float Aim(int slot) { return AimFrom(T.x[slot], T.y[slot]); }
-float AimFrom(float x, float y) { return AimAngle(x, y, PlayerX, PlayerY, 0); }
 float AimJitter(int slot) { return AimJitterFrom(T.x[slot], T.y[slot]); }
 float AimJitterFrom(float x, float y) {
     const float a = AimFrom(x, y);

@@ -10,13 +10,13 @@
 #include <cstdint>
 
 #include "enemies/enemy.h"
+#include "playfield/heading.h"
 
 // ---- headings
 
-// Heading from the enemy to the ship.
+// Heading from the enemy to the ship (AimFrom, from a point, comes with
+// playfield/heading.h).
 float Aim(int slot);
-// Heading from a point to the ship.
-float AimFrom(float x, float y);
 // Aim +- 1 degree: aim + (rand() mod 20 - 10) / 10.
 float AimJitter(int slot);
 float AimJitterFrom(float x, float y);

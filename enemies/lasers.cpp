@@ -9,13 +9,12 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "gfx/sprite.h"
+#include "playfield/heading.h"
 #include "playfield/player.h"
 
 namespace {
 
 BulletTableFields& B = BulletTable;
-
-float Aim(int s) { return AimAngle(B.x[s], B.y[s], PlayerX, PlayerY, 0); }
 
 // Per owner type: re-anchor and turn the beam. Returns false when the beam
 // must not grow this frame.
@@ -33,7 +32,7 @@ bool AtOwner(int s, int e) {
 
 bool AtOwnerAimed(int s, int e) {
     AtOwner(s, e);
-    B.heading[s] = Aim(s) + 180;
+    B.heading[s] = AimFrom(B.x[s], B.y[s]) + 180;
     return true;
 }
 
@@ -46,7 +45,7 @@ bool BelowOwner64(int s, int e) {
 bool Turning(int s, int e) {
     float h = B.heading[s] - 180;
     if (h < 0) h += 360;
-    const float a = Aim(s);
+    const float a = AimFrom(B.x[s], B.y[s]);
     if (std::fabs(a - h) > 0.5) {
         if (h - a >= 0)
             h = h - a >= 180 ? h + 1 : h - 1;
@@ -66,14 +65,14 @@ bool TwinGuns48(int s, int e) {
 
 bool Below16Aimed(int s, int e) {
     B.y[s] = EnemyTable.y[e] + 16;
-    B.heading[s] = Aim(s) + 180;
+    B.heading[s] = AimFrom(B.x[s], B.y[s]) + 180;
     return true;
 }
 
 bool Arms32Aimed(int s, int e) {
     const float ex = EnemyTable.x[e];
     Anchor(s, B.alpha[s] == 254 ? ex - 32 : ex + 32, EnemyTable.y[e] - 12);
-    B.heading[s] = Aim(s) + 180;
+    B.heading[s] = AimFrom(B.x[s], B.y[s]) + 180;
     return true;
 }
 

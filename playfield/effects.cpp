@@ -2,16 +2,15 @@
 // and the anchors of the kind-2 glows.
 #include "playfield/effects.h"
 
-#include <cstring>
-
 #include "enemies/enemy.h"
-#include "enemies/heading.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
+#include "playfield/heading.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "shell/clock.h"
 #include "shell/resources.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
 #include "stages/stages.h"
@@ -266,26 +265,15 @@ void DrawEffect(int s, EffectDraw how) {
 
 }  // namespace
 
-void CreateEffectSprites() {
-    for (hgeSprite*& sp : E.sprite)
-        if (!sp) sp = new hgeSprite(0, 0, 0, 0, 0);
-}
+void CreateEffectSprites() { CreateSlotSprites(E); }
 
-void ClearEffectTable() {
-    hgeSprite* sprites[EFFECT_SLOTS];
-    std::memcpy(sprites, E.sprite, sizeof sprites);
-    std::memset(&E, 0, sizeof E);
-    std::memcpy(E.sprite, sprites, sizeof sprites);
-    std::memset(E.free, 1, sizeof E.free);
-}
+void ClearEffectTable() { ResetSlotsKeepingSprites(E); }
 
 int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                 float rotation, float depth, int kind, int alpha, int red, int green, int blue, float parameter,
                 int age) {
-    int s = 0;
-    while (s < EFFECT_SLOTS && E.free[s] != 1) ++s;
-    if (s == EFFECT_SLOTS) return -1;
-    if (!E.sprite[s]) E.sprite[s] = new hgeSprite(0, 0, 0, 0, 0);  // pool not made yet (tools)
+    const int s = TakeFreeSlot(E);
+    if (s < 0) return -1;
     hgeSprite* sp = E.sprite[s];
     sp->SetTexture(TableTexture(texture));
     sp->SetTextureRect(srcX, srcY, srcW, srcH);
@@ -330,12 +318,9 @@ void ResetEffectState() {
 
 void HashEffectState(StateHasher& h) {
     h.Add(LastEffectSlot);
-    for (int s = 0; s < EFFECT_SLOTS; ++s) {
-        h.Add(E.free[s]);
-        if (E.free[s]) continue;
+    HashSlotsInUse(h, E, [&](int s) {
         h.Add(E.x[s]); h.Add(E.y[s]); h.Add(E.hscale[s]); h.Add(E.vscale[s]); h.Add(E.rotation[s]);
         h.Add(E.kind[s]); h.Add(E.alpha[s]); h.Add(E.red[s]); h.Add(E.green[s]); h.Add(E.blue[s]);
         h.Add(E.parameter[s]); h.Add(E.age[s]);
-        h.AddSprite(E.sprite[s]);
-    }
+    });
 }

@@ -6,12 +6,13 @@
 
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
-#include "enemies/heading.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
+#include "playfield/heading.h"
 #include "playfield/player.h"
 #include "shell/resources.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/stages.h"
 
@@ -44,28 +45,18 @@ void ShowComboFromTen() {
 
 }  // namespace
 
-void CreateItemSprites() {
-    for (int i = 0; i < ITEM_SLOTS; ++i) {
-        if (!ItemTable.sprite[i]) ItemTable.sprite[i] = new hgeSprite(0, 0, 0, 0, 0);
-        ItemTable.free[i] = 1;
-    }
-}
+void CreateItemSprites() { CreateSlotSprites(ItemTable); }
 
-void ClearItemTable() {
-    for (int i = 0; i < ITEM_SLOTS; ++i) ItemTable.free[i] = 1;
-}
+void ClearItemTable() { FreeAllSlots(ItemTable); }
 
 void SpawnItem(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float heading, int type) {
-    int slot = 0;
-    while (slot < ITEM_SLOTS && !ItemTable.free[slot]) ++slot;
-    if (slot == ITEM_SLOTS) return;
+    const int slot = TakeFreeSlot(ItemTable);
+    if (slot < 0) return;
     hgeSprite* spr = ItemTable.sprite[slot];
-    if (spr) {
-        spr->SetTexture(TableTexture(texture));
-        spr->SetTextureRect(srcX, srcY, srcW, srcH);
-        spr->SetZ(ITEM_DEPTH);
-        spr->SetHotSpot(srcW / 2, srcH / 2);
-    }
+    spr->SetTexture(TableTexture(texture));
+    spr->SetTextureRect(srcX, srcY, srcW, srcH);
+    spr->SetZ(ITEM_DEPTH);
+    spr->SetHotSpot(srcW / 2, srcH / 2);
     ItemTable.x[slot] = x;
     ItemTable.y[slot] = y;
     ItemTable.heading[slot] = heading;

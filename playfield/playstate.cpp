@@ -9,6 +9,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
+#include "shell/slot_table.h"
 #include "shell/statehash.h"
 
 void ResetPlayfieldState() {
@@ -53,16 +54,8 @@ void ResetPlayfieldState() {
     std::memset(AngleCosTable, 0, sizeof AngleCosTable);
 
     // the sprite pools live for the process; only the slots are emptied
-    hgeSprite* shotSprites[SHOT_SLOTS];
-    hgeSprite* itemSprites[ITEM_SLOTS];
-    std::memcpy(shotSprites, ShotTable.sprite, sizeof shotSprites);
-    std::memcpy(itemSprites, ItemTable.sprite, sizeof itemSprites);
-    std::memset(static_cast<void*>(&ShotTable), 0, sizeof ShotTable);
-    std::memset(static_cast<void*>(&ItemTable), 0, sizeof ItemTable);
-    std::memcpy(ShotTable.sprite, shotSprites, sizeof shotSprites);
-    std::memcpy(ItemTable.sprite, itemSprites, sizeof itemSprites);
-    ClearShotTable();
-    ClearItemTable();
+    ResetSlotsKeepingSprites(ShotTable);
+    ResetSlotsKeepingSprites(ItemTable);
 }
 
 namespace {

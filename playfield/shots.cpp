@@ -7,16 +7,17 @@
 
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
-#include "enemies/heading.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
+#include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
 #include "shell/clock.h"
 #include "shell/resources.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/stages.h"
 
@@ -311,37 +312,21 @@ const LaserForm LASER_FORMS[2][4] = {
 
 }  // namespace
 
-float NormaliseHeading(float h) {
-    if (h < 0) h = 360 - std::fabs(h);
-    const int whole = static_cast<int>(h);
-    return static_cast<float>(whole % 360) + (h - static_cast<float>(whole));
-}
+void CreateShotSprites() { CreateSlotSprites(ShotTable); }
 
-void CreateShotSprites() {
-    for (int i = 0; i < SHOT_SLOTS; ++i) {
-        if (!ShotTable.sprite[i]) ShotTable.sprite[i] = new hgeSprite(0, 0, 0, 0, 0);
-        ShotTable.free[i] = 1;
-    }
-}
-
-void ClearShotTable() {
-    for (int i = 0; i < SHOT_SLOTS; ++i) ShotTable.free[i] = 1;
-}
+void ClearShotTable() { FreeAllSlots(ShotTable); }
 
 bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                float heading, float depth, float speed, int kind, int alpha, float damage) {
-    int slot = 0;
-    while (slot < SHOT_SLOTS && !ShotTable.free[slot]) ++slot;
-    if (slot == SHOT_SLOTS) return false;
+    const int slot = TakeFreeSlot(ShotTable);
+    if (slot < 0) return false;
     hgeSprite* spr = ShotTable.sprite[slot];
-    if (spr) {
-        spr->SetTexture(TableTexture(texture));
-        spr->SetTextureRect(srcX, srcY, srcW, srcH);
-        spr->SetHotSpot(srcW / 2, srcH / 2);
-        spr->SetZ(depth);
-        spr->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
-        spr->SetColor(0xFFFFFFFF);
-    }
+    spr->SetTexture(TableTexture(texture));
+    spr->SetTextureRect(srcX, srcY, srcW, srcH);
+    spr->SetHotSpot(srcW / 2, srcH / 2);
+    spr->SetZ(depth);
+    spr->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
+    spr->SetColor(0xFFFFFFFF);
     ShotTable.x[slot] = x;
     ShotTable.y[slot] = y;
     ShotTable.hscale[slot] = hscale;

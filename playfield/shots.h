@@ -32,8 +32,6 @@ extern ShotTableFields ShotTable;
 
 extern float LaserTipY;   // far end of the ship's laser this frame
 
-// Heading into [0, 360), keeping the fraction.
-float NormaliseHeading(float h);
 
 void CreateShotSprites();   // once, during the logo sequence
 void ClearShotTable();

@@ -14,6 +14,7 @@
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
+#include "playfield/heading.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"

@@ -1,5 +1,6 @@
-// Heading helpers shared by enemies, bullets and effects: the table index of
-// a heading and the normalisation applied at spawn and at each step.
+// Headings (degrees, 0 = up, 90 = right) beside the tables they index: the
+// table index of a heading, the normalisation applied at spawn and at each
+// step, and the aim rule every table shares.
 #pragma once
 
 #include "playfield/angles.h"
@@ -18,8 +19,13 @@ inline int AngleIndex(float heading) { return WrapAngleIndex((int)(heading * 10)
 
 // Negative headings are mirrored into 360 - |h|, then whole turns are removed
 // with the C remainder, so the fraction survives.
-inline float NormaliseEnemyHeading(float h) {
+inline float NormaliseHeading(float h) {
     if (h < 0) h = 360 - (-h);
-    int whole = (int)h;
+    const int whole = (int)h;
     return h - (float)whole + (float)(whole % 360);
 }
+
+// Heading from one point to another plus offset; not normalised.
+float AimAngle(float fromX, float fromY, float toX, float toY, float offset);
+// Heading from a point to the ship.
+float AimFrom(float x, float y);

@@ -1,0 +1,78 @@
+// The operations every object table shares (effects, shots, items, enemies,
+// bullets). A table is a struct of parallel slot arrays with a byte marker
+// `free` (1 = free, anything else in use) and one sprite per slot that lives
+// for the whole run.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "gfx/sprite.h"
+#include "shell/statehash.h"
+
+constexpr uint8_t SLOT_FREE = 1;
+
+template <typename Table>
+constexpr int SlotCount() {
+    return static_cast<int>(sizeof(Table::free));
+}
+
+template <typename Table>
+bool SlotInUse(const Table& table, int slot) {
+    return table.free[slot] != SLOT_FREE;
+}
+
+// Makes the sprite of every slot that has none (idempotent).
+template <typename Table>
+void CreateSlotSprites(Table& table) {
+    for (hgeSprite*& sprite : table.sprite)
+        if (!sprite) sprite = new hgeSprite(0, 0, 0, 0, 0);
+}
+
+// Every slot free; the other fields keep their values.
+template <typename Table>
+void FreeAllSlots(Table& table) {
+    std::memset(table.free, SLOT_FREE, sizeof table.free);
+}
+
+// The lowest free slot below `limit`, or -1 when there is none. A slot whose
+// sprite has not been made yet (tools that skip the logo sequence) gets it here.
+template <typename Table>
+int TakeFreeSlot(Table& table, int limit = SlotCount<Table>()) {
+    int slot = 0;
+    while (slot < limit && SlotInUse(table, slot)) ++slot;
+    if (slot == limit) return -1;
+    if (!table.sprite[slot]) table.sprite[slot] = new hgeSprite(0, 0, 0, 0, 0);
+    return slot;
+}
+
+// Every field zeroed and every slot free; the sprite pool is kept.
+template <typename Table>
+void ResetSlotsKeepingSprites(Table& table) {
+    static_assert(std::is_trivially_copyable_v<Table>);
+    decltype(table.sprite) sprites;
+    std::memcpy(sprites, table.sprite, sizeof sprites);
+    std::memset(static_cast<void*>(&table), 0, sizeof table);
+    std::memcpy(table.sprite, sprites, sizeof sprites);
+    FreeAllSlots(table);
+}
+
+template <typename Table>
+int CountSlotsInUse(const Table& table) {
+    int n = 0;
+    for (int slot = 0; slot < SlotCount<Table>(); ++slot) n += SlotInUse(table, slot);
+    return n;
+}
+
+// Feeds every slot's marker and, for the slots in use, the fields that
+// `hashFields(slot)` adds and the slot's sprite.
+template <typename Table, typename HashFields>
+void HashSlotsInUse(StateHasher& h, const Table& table, HashFields&& hashFields) {
+    for (int slot = 0; slot < SlotCount<Table>(); ++slot) {
+        h.Add(table.free[slot]);
+        if (!SlotInUse(table, slot)) continue;
+        hashFields(slot);
+        h.AddSprite(table.sprite[slot]);
+    }
+}
