@@ -31,25 +31,27 @@ void DrawCell(float srcX, float srcY, float w, float h, float x, float y, uint32
 }
 void DrawGlyph(GlyphCell cell, float x, float y, uint32_t colour) { DrawCell(cell.x, cell.y, CELL, CELL, x, y, colour); }
 
-// Adjustable rows: a step with wrap-around at both ends. Left from below the
-// range goes to the top, right from above it goes to the bottom, so a value
-// read from a hand-edited settings file is brought back into range.
+// Adjustable rows: a step that wraps only at the named end values (left on
+// low gives high, right on high gives low). A value a hand-edited settings
+// file put outside the range just steps; the automatic Bomb toggles between
+// on (1) and off (anything else).
 struct AdjustableRow {
     int* value;
-    int step;
+    int step;  // 0: a toggle
     int low, high;
 };
 const AdjustableRow ADJUSTABLE_ROWS[OPTION_ROWS] = {
     {nullptr, 0, 0, 0},          {&BgmVolume, 5, 0, 100}, {&SeVolume, 5, 0, 100},
-    {&AutoBombSetting, 1, 0, 1}, {&StartStage, 1, 1, 6},  {nullptr, 0, 0, 0},
+    {&AutoBombSetting, 0, 0, 1}, {&StartStage, 1, 1, 6},  {nullptr, 0, 0, 0},
 };
 
 void Adjust(int row, int direction) {
     if (row < 0 || row >= OPTION_ROWS || !ADJUSTABLE_ROWS[row].value) return;
     const AdjustableRow& r = ADJUSTABLE_ROWS[row];
-    int v = *r.value + direction * r.step;
-    if (v < r.low || v > r.high) v = direction < 0 ? r.high : r.low;
-    *r.value = v;
+    int& v = *r.value;
+    if (r.step == 0) v = v == r.high ? r.low : r.high;
+    else if (direction < 0) v = v == r.low ? r.high : v - r.step;
+    else v = v == r.high ? r.low : v + r.step;
 }
 
 // A value read from a hand-edited file may be out of range: it is shown as

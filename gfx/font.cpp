@@ -12,10 +12,11 @@
 namespace {
 
 // Splits the description into lines; any run of CR and LF ends a line, so
-// empty lines disappear.
+// empty lines disappear, leading ones too.
 std::vector<std::string> SplitLines(const char* text) {
     std::vector<std::string> lines;
     const char* p = text;
+    while (*p == '\n' || *p == '\r') ++p;
     while (*p) {
         const char* start = p;
         while (*p && *p != '\n' && *p != '\r') ++p;

@@ -303,7 +303,10 @@ void UpdateEffect(int s) {
                  (uint32_t)E.blue[s]);
     sp->SetBlendMode(NORMAL);
     const int kind = E.kind[s];
-    if (kind < 1 || kind > 19) return;  // no such kind: the slot is never advanced or freed
+    if (kind < 1 || kind > 19) {  // no such kind: nothing to draw, and the slot is not kept
+        E.free[s] = SLOT_FREE;
+        return;
+    }
     const EffectKindRule& rule = KindRules[kind];
     const bool ends = rule.step(s);
     sp->SetBlendMode(rule.blend);

@@ -56,7 +56,7 @@ void SpawnItem(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     spr->SetTexture(TableTexture(texture));
     spr->SetTextureRect(srcX, srcY, srcW, srcH);
     spr->SetZ(ITEM_DEPTH);
-    spr->SetHotSpot(srcW / 2, srcH / 2);
+    spr->SetHotSpot(srcW / 2.0f, srcH / 2.0f);
     ItemTable.x[slot] = x;
     ItemTable.y[slot] = y;
     ItemTable.heading[slot] = heading;

@@ -323,7 +323,7 @@ bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     hgeSprite* spr = ShotTable.sprite[slot];
     spr->SetTexture(TableTexture(texture));
     spr->SetTextureRect(srcX, srcY, srcW, srcH);
-    spr->SetHotSpot(srcW / 2, srcH / 2);
+    spr->SetHotSpot(srcW / 2.0f, srcH / 2.0f);
     spr->SetZ(depth);
     spr->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
     spr->SetColor(0xFFFFFFFF);

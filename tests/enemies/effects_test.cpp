@@ -209,6 +209,19 @@ TEST_F(EnemiesTest, KindSeventeenRingIsDrawnOnItsEnemy) {
     EXPECT_EQ(q.blend, kNormal);
 }
 
+TEST_F(EnemiesTest, EffectOfNoKnownKindGivesItsSlotBack) {
+    for (int kind : {0, 20, -3}) {
+        SCOPED_TRACE(kind);
+        const int s = Effect(kind);
+        const size_t quads = headless::FrameQuads().size();
+        UpdateEffect(s);
+        EXPECT_EQ(EffectTable.free[s], 1);
+        EXPECT_EQ(headless::FrameQuads().size(), quads);  // nothing drawn
+        EXPECT_EQ(Effect(1), s);  // the next spawn takes the slot again
+        EffectTable.free[s] = 1;
+    }
+}
+
 TEST_F(EnemiesTest, ClearingEffectsFreesAndZeroesEverySlot) {
     Effect(9, 255, 50, 60);
     ClearEffectTable();

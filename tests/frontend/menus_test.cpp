@@ -129,6 +129,27 @@ TEST_F(FrontEndTest, OptionValuesStepAndWrapAtBothEnds) {
     EXPECT_EQ(headless::ChannelVolume(BgmChannel), 35);
 }
 
+// Values a hand-edited settings file leaves off the steps wrap only at the
+// named ends: 98 steps to 103 (the next read clamps it), -3 to -8.
+TEST_F(FrontEndTest, OptionValuesOffTheStepsWrapOnlyAtTheNamedEnds) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 3);
+    const AdjustCase cases[] = {
+        {1, &BgmVolume, 98, VK_RIGHT, 103}, {1, &BgmVolume, 3, VK_LEFT, -2},
+        {2, &SeVolume, -3, VK_LEFT, -8},    {2, &SeVolume, 37, VK_RIGHT, 42},
+        {4, &StartStage, 0, VK_LEFT, -1},   {4, &StartStage, 0, VK_RIGHT, 1},
+        {4, &StartStage, 9, VK_RIGHT, 10},  {3, &AutoBombSetting, 5, VK_LEFT, 1},
+    };
+    for (const AdjustCase& c : cases) {
+        SCOPED_TRACE(c.row * 1000 + c.start);
+        MenuCursor = c.row;
+        *c.value = c.start;
+        Press(c.key);
+        EXPECT_EQ(*c.value, c.expected);
+    }
+}
+
 TEST_F(FrontEndTest, OptionsAreSavedOnlyWhenTheScreenIsLeft) {
     for (int leaveKey : {VK_ESCAPE, VK_RETURN}) {
         SCOPED_TRACE(leaveKey);

@@ -193,12 +193,19 @@ TEST_F(HudTest, ExtendsAtThirtyHundredAndTwoHundredMillion) {
 }
 
 TEST_F(HudTest, ComboShowsFromTenOrDuringABossFight) {
-    ComboDisplay = 9;
-    DrawOnly();
-    EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), "");
-    ComboDisplay = 123;
-    DrawOnly();
-    EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), "123");
+    struct ComboCase {
+        int combo;
+        uint8_t bossFight;
+        const char* shown;
+    };
+    const ComboCase cases[] = {{9, 0, ""}, {10, 0, "10"}, {123, 0, "123"}, {1, 1, "1"}, {9, 1, "9"}};
+    for (const ComboCase& c : cases) {
+        SCOPED_TRACE(c.combo * 10 + c.bossFight);
+        ComboDisplay = c.combo;
+        BossActive = c.bossFight;
+        DrawOnly();
+        EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), c.shown);
+    }
 }
 
 TEST_F(HudTest, FrameRateReadsTwoAboveTheEngine) {

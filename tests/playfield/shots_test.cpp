@@ -26,6 +26,18 @@ TEST_F(ShotsTest, BurstVolleyPerShipType) {
     }
 }
 
+// The hot spot is the rectangle's centre, halves kept: (srcW/2, srcH/2).
+TEST_F(ShotsTest, ShotsAndItemsCentreOddRectangles) {
+    ClearShotTable();
+    ClearItemTable();
+    ASSERT_TRUE(SpawnShot(12, 0, 0, 75, 33, 320, 240, 1, 1, 0, 0.5f, 0, SHOT_BURST, 255, 1));
+    EXPECT_EQ(ShotTable.sprite[0]->hotX, 37.5f);
+    EXPECT_EQ(ShotTable.sprite[0]->hotY, 16.5f);
+    SpawnItem(0, 208, 192, 15, 17, 320, 240, 0, 1);
+    EXPECT_EQ(ItemTable.sprite[0]->hotX, 7.5f);
+    EXPECT_EQ(ItemTable.sprite[0]->hotY, 8.5f);
+}
+
 TEST_F(ShotsTest, ShipOneVolleyShotFields) {
     ShipType = 1;
     ShotTimer = 29;

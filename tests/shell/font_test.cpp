@@ -80,6 +80,17 @@ TEST(Font, WrongHeaderLogsAndLeavesFontEmpty) {
     EXPECT_EQ(font.letters[0x41], nullptr);
 }
 
+TEST(Font, LeadingEmptyLinesAreSkipped) {
+    for (const char* head : {"\n", "\r\n\r\n", "\r"}) {
+        SCOPED_TRACE(head);
+        FakeEngine engine;
+        engine.files["f.fnt"] = std::string(head) + "[HGEFONT]\n\nChar=41,1,1,1,1,0,0\n";
+        hgeFont font("f.fnt");
+        EXPECT_TRUE(engine.log.empty());
+        EXPECT_NE(font.letters[0x41], nullptr);
+    }
+}
+
 TEST(Font, MissingFileGivesEmptyFontQuietly) {
     FakeEngine engine;
     hgeFont font("nothing.fnt");

@@ -160,16 +160,15 @@ TEST(Sprite, RenderExRotatesInSinglePrecision) {
     FakeEngine engine;
     hgeSprite s(0, 0, 0, 10, 6);
     s.SetHotSpot(5, 3);
-    const float rot = 1.57068f;
-    s.RenderEx(457, 0, rot, 0.8f, 0.6f);
-    const float c = std::cos(rot), sn = std::sin(rot);
-    const float x1 = -5 * 0.8f, y1 = -3 * 0.6f, x2 = (10 - 5) * 0.8f, y2 = (6 - 3) * 0.6f;
+    // Corners (-4, -1.8) and (4, 1.8) turned by 1.57068 about (457, 0), every
+    // step in single precision; in double, corner 1's x would be 458.800476.
+    s.RenderEx(457, 0, 1.57068f, 0.8f, 0.6f);
     const hgeQuad& q = engine.quads.back();
-    EXPECT_EQ(q.v[0].x, 457 + x1 * c - y1 * sn);
-    EXPECT_EQ(q.v[0].y, 0 + x1 * sn + y1 * c);
-    EXPECT_EQ(q.v[1].x, 457 + x2 * c - y1 * sn);
-    EXPECT_EQ(q.v[2].y, 0 + x2 * sn + y2 * c);
-    EXPECT_EQ(q.v[3].x, 457 + x1 * c - y2 * sn);
+    EXPECT_EQ(q.v[0].x, 458.79953f);
+    EXPECT_EQ(q.v[0].y, -4.00020933f);
+    EXPECT_EQ(q.v[1].x, 458.800446f);
+    EXPECT_EQ(q.v[2].y, 4.00020933f);
+    EXPECT_EQ(q.v[3].x, 455.199554f);
 }
 
 TEST(Sprite, Render4VAndSetters) {
