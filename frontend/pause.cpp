@@ -66,7 +66,14 @@ void DrawPauseScreen() {
         if (MenuPress(3)) PauseCursor = PauseCursor <= 0 ? PAUSE_ENTRIES - 1 : PauseCursor - 1;
     }
 
+    // The HUD first: the digits beside the ship must not cover the menu's text.
+    SharedSprite->SetHotSpot(0, 0);
+    SharedSprite->SetZ(0.6f);
+    DrawGaugeAndFrame();
+    DrawHud();
+
     SharedSprite->SetZ(0.1f);
+    SharedSprite->SetHotSpot(0, 0);
     SharedSprite->SetTexture(MenuTexture);
     const uint32_t alpha = static_cast<uint32_t>(25 * PauseFade) << 24;
     for (int i = 0; i < PAUSE_ENTRIES; ++i) {
@@ -77,9 +84,6 @@ void DrawPauseScreen() {
     }
     SharedSprite->SetHotSpot(0, 0);
     SharedSprite->SetZ(0.6f);
-
-    DrawGaugeAndFrame();
-    DrawHud();
     EngineInterface->Gfx_EndScene();
 }
 

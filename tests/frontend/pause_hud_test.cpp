@@ -51,6 +51,23 @@ TEST_F(PauseTest, MenuPausesTheMusicAndWrapsItsCursor) {
     EXPECT_FLOAT_EQ(SourceOf(entries[0]).y, 66);
 }
 
+// With the ship at its start the Bomb digit lies on the menu's text: the menu
+// is drawn after every HUD quad, so the text stays on top.
+TEST_F(PauseTest, MenuTextIsDrawnOverTheDigitsBesideTheShip) {
+    ASSERT_GT(Bombs, 0);
+    headless::Step();
+    const auto& quads = headless::FrameQuads();
+    int lastDigit = -1, firstEntry = -1;
+    for (int i = 0; i < static_cast<int>(quads.size()); ++i) {
+        if (quads[i].tex == TextureTable[8] && quads[i].v[1].x > quads[i].v[0].x) lastDigit = i;
+        if (quads[i].tex == MenuTexture && firstEntry < 0) firstEntry = i;
+    }
+    ASSERT_GE(lastDigit, 0);
+    ASSERT_GE(firstEntry, 0);
+    EXPECT_LT(lastDigit, firstEntry);
+    EXPECT_EQ(EntryQuads().size(), 3u);
+}
+
 TEST_F(PauseTest, ResumeFadesOutOverNineFramesAndFreesThePictures) {
     Steps(10);
     const int texturesInPause = headless::LiveTextures();
