@@ -188,17 +188,20 @@ double Median(std::vector<double>& values) {
 
 int RunStageBench();  // tools/bench/stage_bench.cpp
 int RunSceneBench();  // tools/bench/scene_bench.cpp
+int RunFullRunBench();  // tools/bench/full_run_bench.cpp
 
 int main(int argc, char** argv) {
     bool drawn = false, scene = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stages") == 0) return RunStageBench();
+        if (std::strcmp(argv[i], "--full-run") == 0) return RunFullRunBench();
         if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
             drawn = std::strcmp(argv[++i], "sdl") == 0;
         } else if (std::strcmp(argv[i], "--scene") == 0) {
             scene = true;
         } else {
-            std::fprintf(stderr, "usage: kestrelune-bench [--backend headless|sdl] | --stages | --backend sdl --scene\n");
+            std::fprintf(stderr,
+                         "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene\n");
             return 2;
         }
     }

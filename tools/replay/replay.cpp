@@ -362,7 +362,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             if (options.clock >= 99850) StageClearFlag = 1;
             clocked = true;
         }
-        if (options.expectFirst > 0) TrackProgress(progress, frame);
+        if (options.expectFirst > 0) {
+            TrackProgress(progress, frame);
+            if (options.stopAtTitle && progress.titleFrame > 0) return false;
+        }
         if (options.keepLives) KeepLivesFrame();
         if (options.pilot) PilotFrame();
         if (options.beforeFrame) options.beforeFrame(frame);

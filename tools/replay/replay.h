@@ -50,6 +50,9 @@ struct ReplayOptions {
     // the ending back to the title; 0: no check.
     int expectFirst = 0;
     int expectLast = 0;
+    // With expectFirst: end the run as soon as it is back at the title after
+    // the ending, however many frames are left (the full-run benchmark).
+    bool stopAtTitle = false;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
 };
