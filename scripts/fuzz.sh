@@ -57,4 +57,8 @@ for t in "${targets[@]}"; do
   printf 'leak:libzip.so\n' > "$out/lsan.supp"
   (cd "$out/$t" && LSAN_OPTIONS=suppressions="$out/lsan.supp" ./fuzz -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     corpus seeds 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done|crash-|timeout-' || true)
+  for f in "$out/$t"/crash-* "$out/$t"/timeout-* "$out/$t"/oom-* "$out/$t"/leak-*; do
+    [ -e "$f" ] && { echo "fuzz finding: $f"; failed=1; }
+  done
 done
+exit "${failed:-0}"

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   xvfb xauth zip unzip
   python3 python3-pil python3-numpy vorbis-tools lame fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()
