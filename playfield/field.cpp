@@ -193,10 +193,7 @@ void RunPass(const Pass& p) {
                 if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.sprite[i]))
                     UpdateEnemy(i);
             break;
-        case Stage::Shots:
-            for (int i = 0; i < SHOT_SLOTS; ++i)
-                if (!ShotTable.free[i]) UpdateShot(i);
-            break;
+        case Stage::Shots: UpdateShots(); break;
         case Stage::HyperRing: DrawHyperRing(); break;
         case Stage::Bullets:
             for (int i = 0; i < BULLET_SLOTS; ++i)

@@ -29,6 +29,16 @@ namespace {
 constexpr float SHOT_DEPTH = 0.85f;
 constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass them by
 
+// The enemies shots can hit, gathered once per shots pass so that each shot
+// tests these rather than every slot. Nothing frees an enemy during the pass;
+// the bonus enemy a Hyper shot brings joins the list. Outside a pass (a
+// single UpdateShot) shots test every slot.
+int HittableSlots[ENEMY_SLOTS];
+int HittableCount = 0;
+bool HittableGathered = false;
+
+bool Hittable(int e) { return !EnemyTable.free[e] && EnemyTable.maxHp[e] < UNSTOPPABLE_HP; }
+
 bool OutsideShotBounds(int slot) {
     const float x = ShotTable.x[slot], y = ShotTable.y[slot];
     return x < 140 || y < -32 || x > 500 || y > 512;
@@ -157,7 +167,8 @@ void EraseBullets(int slot) {
             // the bonus enemy: y is drawn before x
             const float y = 68 + Rand() % 64;
             const float x = 200 + Rand() % 240;
-            SpawnEnemy(6, 548, 138, 32, 34, x, y, 1, 1, 270, 0.7f, 0, 21, 20.0f * HyperLevel + 10, 255);
+            const int e = SpawnEnemy(6, 548, 138, 32, 34, x, y, 1, 1, 270, 0.7f, 0, 21, 20.0f * HyperLevel + 10, 255);
+            if (HittableGathered && e >= 0 && Hittable(e)) HittableSlots[HittableCount++] = e;
         }
     }
 }
@@ -184,18 +195,25 @@ void UpdateBlast(int slot) {
 }
 
 // Kinds 1 and 3 against every enemy they overlap.
-void HitEnemies(int slot) {
-    for (int e = 0; e < ENEMY_SLOTS; ++e) {
-        if (EnemyTable.free[e] || !(EnemyTable.maxHp[e] < UNSTOPPABLE_HP)) continue;
-        const float dx = std::fabs(ShotTable.x[slot] - EnemyTable.x[e]);
-        const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
-        const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
-        if (dx * dx + dy * dy <= r * r) {
-            ShotTable.free[slot] = 1;
-            Score += 10;
-            if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
-        }
+void HitEnemy(int slot, int e) {
+    const float dx = std::fabs(ShotTable.x[slot] - EnemyTable.x[e]);
+    const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
+    const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
+    if (dx * dx + dy * dy <= r * r) {
+        ShotTable.free[slot] = 1;
+        Score += 10;
+        if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
     }
+}
+
+void HitEnemies(int slot) {
+    if (HittableGathered) {
+        for (int i = 0; i < HittableCount; ++i)
+            if (Hittable(HittableSlots[i])) HitEnemy(slot, HittableSlots[i]);
+        return;
+    }
+    for (int e = 0; e < ENEMY_SLOTS; ++e)
+        if (Hittable(e)) HitEnemy(slot, e);
 }
 
 void DrawShot(int slot) {
@@ -386,6 +404,16 @@ void UpdateShot(int slot) {
     if ((kind == SHOT_BURST || kind == SHOT_HYPER) && !ShotTable.free[slot]) HitEnemies(slot);
 
     DrawShot(slot);
+}
+
+void UpdateShots() {
+    HittableCount = 0;
+    for (int e = 0; e < ENEMY_SLOTS; ++e)
+        if (Hittable(e)) HittableSlots[HittableCount++] = e;
+    HittableGathered = true;
+    for (int i = 0; i < SHOT_SLOTS; ++i)
+        if (!ShotTable.free[i]) UpdateShot(i);
+    HittableGathered = false;
 }
 
 void FireBurst() {

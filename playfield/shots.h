@@ -38,6 +38,8 @@ void ClearShotTable();
 bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                float heading, float depth, float speed, int kind, int alpha, float damage);
 void UpdateShot(int slot);
+// Every shot in use, in slot order: the play field's shots pass.
+void UpdateShots();
 
 // Firing steps of the player routine.
 void FireBurst();

@@ -397,5 +397,50 @@ TEST_F(ShotsTest, FullTablesRefuseSpawns) {
     EXPECT_EQ(ItemsInUse(), ITEM_SLOTS);
 }
 
+
+
+// The shots pass tests each shot against the enemies it can hit, as a lone
+// update would: immune enemies are passed by, every overlap counts.
+TEST_F(ShotsTest, ShotsPassHitsAsEachShotAloneWould) {
+    const int a = Enemy(300, 200, 10);
+    const int immune = Enemy(300, 200, 50000);
+    const int far = Enemy(400, 100, 10);
+    SpawnShot(19, 31, 149, 6, 35, 303, 212, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    SpawnShot(19, 31, 149, 6, 35, 400, 112, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    SpawnShot(19, 31, 149, 6, 35, 420, 412, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    UpdateShots();
+    EXPECT_EQ(Score, 20);
+    EXPECT_EQ(EnemyTable.hp[a], 9.5f);
+    EXPECT_EQ(EnemyTable.hp[far], 9.5f);
+    EXPECT_EQ(EnemyTable.hp[immune], 50000);
+    EXPECT_EQ(ShotTable.free[0], 1);
+    EXPECT_EQ(ShotTable.free[1], 1);
+    EXPECT_EQ(ShotTable.free[2], 0);
+}
+
+// The bonus enemy a Hyper shot summons can be hit by a later shot of the same pass.
+TEST_F(ShotsTest, BonusEnemyOfTheShotsPassIsHittableInIt) {
+    HyperLevel = 5;
+    ShipType = 1;
+    HyperStock = 0;
+    uint32_t seed = 1;
+    for (;; ++seed) {
+        SeedRand(seed);
+        if (Rand() % 500 <= 23) break;
+    }
+    SeedRand(seed);
+    Rand();
+    const int wantY = 68 + Rand() % 64;
+    const int wantX = 200 + Rand() % 240;
+    SeedRand(seed);
+    const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
+    BulletTable.eraseResist[b] = 1;
+    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    SpawnShot(19, 31, 149, 6, 35, wantX, wantY + 12, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    UpdateShots();
+    EXPECT_EQ(Score, 10);
+    EXPECT_EQ(ShotTable.free[1], 1);
+}
+
 }  // namespace
 }  // namespace kltest

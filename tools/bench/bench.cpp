@@ -34,6 +34,7 @@ constexpr int WARMUP_FRAMES = 120;
 constexpr int MEASURED_FRAMES = 2000;
 constexpr int SHOT_KEY = 'Z';
 constexpr int ENEMY_LASERS = 24;
+constexpr float ENEMY_HP = 24;
 
 // Every texture slot gets a distinct 256 x 256 picture so batch breaks show.
 void LoadStandInTextures() {
@@ -58,7 +59,8 @@ void FillEnemies() {
         if (!EnemyTable.free[s]) continue;
         const int type = ORDINARY_TYPES[s % ORDINARY_TYPE_COUNT];
         const float x = 196 + (s % 20) * 13.5f, y = 24 + (s / 20) * 14.0f;
-        const int e = SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, 1e9f, 255);
+        // Health a few volleys take away: shots hit, enemies die and the table refills.
+        const int e = SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, ENEMY_HP, 255);
         if (e < 0) break;
         EnemyTable.intangible[e] = 0;  // shots test against every enemy
         EnemyTable.variant[e] = (float)e;
@@ -251,8 +253,10 @@ int main(int argc, char** argv) {
     micros.reserve(MEASURED_FRAMES);
     renderMicros.reserve(MEASURED_FRAMES);
     FrameCounts total;
+    long long enemiesGone = 0;  // killed (or left) and refilled the next frame
     for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
         FillAll();
+        const int enemiesBefore = Live(EnemyTable.free);
         EngineInterface->Gfx_BeginScene();
         const auto t0 = std::chrono::steady_clock::now();
         PlayFieldFrame();
@@ -261,6 +265,7 @@ int main(int argc, char** argv) {
         const auto t2 = std::chrono::steady_clock::now();
         ++FrameCounter;
         if (f < WARMUP_FRAMES) continue;
+        enemiesGone += std::max(0, enemiesBefore - Live(EnemyTable.free));
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         renderMicros.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
         const FrameCounts c = drawn ? CountDrawnFrame() : CountRecordedFrame();
@@ -281,6 +286,7 @@ int main(int argc, char** argv) {
     std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / MEASURED_FRAMES);
     std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / MEASURED_FRAMES);
     std::printf("ship_laser_firing=%d\n", ShotHold >= 50 ? 1 : 0);
+    std::printf("enemies_gone_per_frame=%.1f\n", double(enemiesGone) / MEASURED_FRAMES);
     EngineInterface->Release();
     return 0;
 }
