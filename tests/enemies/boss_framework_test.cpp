@@ -1,41 +1,12 @@
 // The boss framework: form changes, time limits and fight endings by row.
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "enemies_fixture.h"
+#include "boss_fixture.h"
 #include "shell/lifecycle.h"
 #include "stages/stages.h"
 
 namespace kltest {
 namespace {
-
-class BossTest : public EnemiesTest {
-protected:
-    void SetUp() override {
-        EnemiesTest::SetUp();
-        BossActive = 1;
-        StageClearFlag = 0;
-        for (float& w : BossWork) w = 0;
-        SecretKills = 0;
-    }
-    void TearDown() override {
-        BossActive = 0;
-        StageClearFlag = 0;
-        BackdropScroll = 0;
-        EnemiesTest::TearDown();
-    }
-    // The boss as a stage script brings it in.
-    int Spawn(int type, float hp, int age) {
-        const int s = SpawnEnemy(6, 0, 794, 192, 166, 320, 120, 1, 1, 180, 0.8f, 0, type, hp, 255);
-        BossSlot = s;
-        EnemyTable.age[s] = age;
-        return s;
-    }
-    // One play frame: the clock advances, then the enemy step runs.
-    static void Frame(int s) {
-        FrameCounter += 1;
-        UpdateEnemy(s);
-    }
-};
 
 // Form changes and time limits.
 struct TriggerRow {

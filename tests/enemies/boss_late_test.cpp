@@ -7,7 +7,7 @@
 #include "../engine/temp_dir.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "enemies_fixture.h"
+#include "boss_fixture.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -16,34 +16,7 @@
 namespace kltest {
 namespace {
 
-class LateBossTest : public EnemiesTest {
-protected:
-    void SetUp() override {
-        EnemiesTest::SetUp();
-        BossActive = 1;
-        StageClearFlag = 0;
-        ClearBonusCount = 0;
-        for (float& w : BossWork) w = 0;
-        SecretKills = 0;
-    }
-    void TearDown() override {
-        BossActive = 0;
-        StageClearFlag = 0;
-        BackdropScroll = 0;
-        ClearBonusCount = 0;
-        EnemiesTest::TearDown();
-    }
-    int Spawn(int type, float hp, int age) {
-        const int s = SpawnEnemy(6, 0, 794, 192, 166, 320, 120, 1, 1, 180, 0.8f, 0, type, hp, 255);
-        BossSlot = s;
-        EnemyTable.age[s] = age;
-        return s;
-    }
-    static void Frame(int s) {
-        FrameCounter += 1;
-        UpdateEnemy(s);
-    }
-};
+class LateBossTest : public BossTest {};
 
 // ---- form changes, loops and time limits
 
