@@ -6,6 +6,7 @@
 #include "engine/platform.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
+#include "shell/clock.h"
 #include "shell/input.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
@@ -54,8 +55,6 @@ constexpr CreditStrip CREDITS[] = {
 };
 constexpr float CREDIT_X = 170, CREDIT_W = 300, CREDIT_MID_Y = 240;
 
-bool Within(int f, int from, int to) { return f >= from && f <= to; }
-
 void DrawStrip(float srcY, float h, float y) {
     SharedSprite->SetTextureRect(0, srcY, CREDIT_W, h);
     SharedSprite->RenderEx(CREDIT_X, y, 0, 1);
@@ -65,19 +64,19 @@ void DrawCredits(int f) {
     // Both ends of every range draw: a boundary frame shows both phases.
     for (const CreditStrip& c : CREDITS) {
         const float srcY = static_cast<float>(c.srcY);
-        if (Within(f, c.openFrom, c.openTo))
+        if (During(f, c.openFrom, c.openTo))
             DrawStrip(srcY, static_cast<float>((f - c.openFrom) * c.rate),
                       static_cast<float>(CREDIT_MID_Y - (f - c.openFrom) * c.openDrop));
-        if (Within(f, c.holdFrom, c.holdTo)) DrawStrip(srcY, c.holdH, c.holdY);
-        if (Within(f, c.closeFrom, c.closeTo))
+        if (During(f, c.holdFrom, c.holdTo)) DrawStrip(srcY, c.holdH, c.holdY);
+        if (During(f, c.closeFrom, c.closeTo))
             DrawStrip(static_cast<float>(c.srcY + (f - c.closeFrom) * c.rate),
                       static_cast<float>((c.closeTo - f) * c.rate), c.holdY);
     }
 }
 
 uint32_t BackdropAlpha(int f) {
-    if (Within(f, END_FRAME - FADE_FRAMES, END_FRAME)) return static_cast<uint32_t>(((END_FRAME - f) * 2) % 256);
-    if (Within(f, SKIPPED_END_FRAME - FADE_FRAMES, SKIPPED_END_FRAME))
+    if (During(f, END_FRAME - FADE_FRAMES, END_FRAME)) return static_cast<uint32_t>(((END_FRAME - f) * 2) % 256);
+    if (During(f, SKIPPED_END_FRAME - FADE_FRAMES, SKIPPED_END_FRAME))
         return static_cast<uint32_t>(((SKIPPED_END_FRAME - f) * 2) % 256);
     return 255;
 }
@@ -105,7 +104,7 @@ void SpawnSparkles(float x) {
 }
 
 void DrawTitleStrip(int f) {
-    if (!Within(f, TITLE_FROM, TITLE_TO)) return;
+    if (!During(f, TITLE_FROM, TITLE_TO)) return;
     const int t = f - TITLE_FROM < 50 ? f - TITLE_FROM : 50;
     if (f <= TITLE_SPARKLES_TO) SpawnSparkles(static_cast<float>((f - TITLE_FROM) * TITLE_STEP + TITLE_X));
     if (f >= TITLE_ERASE) SpawnSparkles(static_cast<float>((f - TITLE_ERASE) * TITLE_STEP + TITLE_X));
