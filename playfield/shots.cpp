@@ -194,8 +194,9 @@ void UpdateBlast(int slot) {
     }
 }
 
-// Kinds 1 and 3 against every enemy they overlap.
-void HitEnemy(int slot, int e) {
+// Kinds 1 and 3 against every enemy they overlap. Inlined: it runs for
+// every shot and hittable enemy pair.
+[[gnu::always_inline]] inline void HitEnemy(int slot, int e) {
     const float dx = std::fabs(ShotTable.x[slot] - EnemyTable.x[e]);
     const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
     const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
