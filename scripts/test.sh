@@ -18,7 +18,7 @@ run_suite() {
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF
-# A few seconds of libFuzzer per input parser on its corpus and any saved
-# findings; scripts/fuzz.sh fails when a run leaves a crash, hang or OOM input.
+# Every saved fuzz input (tests/fuzz/) replayed through its parser, then a few
+# seconds of libFuzzer per parser; fails on a crash, hang, OOM or leak.
 "$root/scripts/fuzz.sh" 5
 echo "All tests passed."
