@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "enemies/lasers.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
@@ -38,7 +39,7 @@ float EraseResistFor(int moveType) {
     }
     if (StageNumber == 7) {
         r *= 4;
-        if (EnemyTable.type[EnemySlotOf((float)BossSlot)] == 92) r *= 2;
+        r *= EnemyType(EnemyTable.type[EnemySlotOf((float)BossSlot)]).extra.eraseResist;
     }
     return r;
 }

@@ -143,8 +143,7 @@ void KillEnemy(int s) {
     CancelEnemyLasers(s);
     const int type = T.type[s];
     const EnemyTypeRow& row = EnemyType(type);
-    if (type == 17) SecretKills += 1;
-    if (type == 27 && StageNumber == 4) SecretKills += 1;
+    if (row.extra.secretStage == SECRET_ANY_STAGE || row.extra.secretStage == StageNumber) SecretKills += 1;
     for (int i = 0; i < row.explosions; ++i) {
         const int ry = Rand() % (2 * cy);
         const int rx = Rand() % (2 * cx);

@@ -53,6 +53,14 @@ void KillEnemy(int slot);
 bool HitTest(float dx, float dy, int slot, int mode);
 void EnemyTint(int slot);
 void EnemyOverlay(int slot);
+// What some types draw over their body (the type rows name them).
+namespace Overlay {
+void HoverShadow(int slot);
+void Aura(int slot);
+void SpinningRing(int slot);
+void SideArms(int slot);
+void EntryRing(int slot);  // while the enemy cannot be hit
+}  // namespace Overlay
 // Draws the enemy by drawing mode 0..9; other modes draw nothing.
 void DrawEnemy(int slot, int mode);
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
 #include "playfield/heading.h"
@@ -119,6 +120,10 @@ const DrawModeFn DrawModes[10] = {BankingFlier, Animated,      Still,   Turned, 
 
 uint32_t WithAlpha(int alpha, uint32_t rgb) { return (uint32_t)alpha * 0x1000000u + rgb; }
 
+}  // namespace
+
+namespace Overlay {
+
 void HoverShadow(int s) {
     hgeSprite* sp = T.sprite[s];
     sp->SetHotSpot(127, 78);
@@ -163,7 +168,7 @@ void EntryRing(int s) {
     EffectTable.parameter[LastEffectSlot] = (float)s;
 }
 
-}  // namespace
+}  // namespace Overlay
 
 void EnemyTint(int s) {
     uint32_t colour;
@@ -179,12 +184,5 @@ void DrawEnemy(int s, int mode) {
 }
 
 void EnemyOverlay(int s) {
-    switch (T.type[s]) {
-    case 7: HoverShadow(s); break;
-    case 32: case 33: Aura(s); break;
-    case 40: case 50: SpinningRing(s); break;
-    case 43: case 44: SideArms(s); break;
-    case 89: case 90: case 92: EntryRing(s); break;
-    default: break;
-    }
+    if (const OverlayFn draw = EnemyType(T.type[s]).extra.overlay) draw(s);
 }

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <initializer_list>
 
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "gfx/sprite.h"
 #include "playfield/heading.h"
 #include "playfield/player.h"
@@ -16,14 +16,14 @@ namespace {
 
 BulletTableFields& B = BulletTable;
 
-// Per owner type: re-anchor and turn the beam. Returns false when the beam
-// must not grow this frame.
-using AnchorFn = bool (*)(int s, int e);
-
 void Anchor(int s, float x, float y) {
     B.x[s] = x;
     B.y[s] = y;
 }
+
+}  // namespace
+
+namespace LaserAnchor {
 
 bool AtOwner(int s, int e) {
     Anchor(s, EnemyTable.x[e], EnemyTable.y[e]);
@@ -132,35 +132,12 @@ bool Rotating(int s, int e) {
     return true;
 }
 
-struct AnchorTables {
-    AnchorFn anchored[93];  // moveType 1
-    AnchorFn carried[93];   // moveType 2
-    constexpr AnchorTables() : anchored{}, carried{} {
-        anchored[3] = AtOwnerAimed;
-        for (int t : {8, 15, 26, 41, 51, 65, 70, 71}) anchored[t] = AtOwner;
-        anchored[20] = BelowOwner64;
-        anchored[21] = Turning;
-        anchored[31] = TwinGuns48;
-        anchored[33] = Below16Aimed;
-        anchored[35] = Arms32Aimed;
-        anchored[57] = OwnersHeading;
-        anchored[84] = anchored[87] = FourGuns;
-        anchored[90] = Swinging;
-        carried[9] = carried[79] = Sweep120;
-        carried[18] = carried[41] = AtOwner;
-        carried[34] = RotatingOnHull;
-        carried[91] = Rotating;
-    }
-};
-constexpr AnchorTables Anchors;
-
-}  // namespace
+}  // namespace LaserAnchor
 
 void LaserProgram(int s) {
     const int e = EnemySlotOf(B.owner[s]);
-    const int t = EnemyTable.type[e];
-    AnchorFn fn = nullptr;
-    if (t >= 0 && t <= 92) fn = B.moveType[s] == 1 ? Anchors.anchored[t] : Anchors.carried[t];
+    const EnemyTypeExtras& owner = EnemyType(EnemyTable.type[e]).extra;
+    const LaserAnchorFn fn = B.moveType[s] == 1 ? owner.laserAnchored : owner.laserCarried;
     const bool grow = fn ? fn(s, e) : true;
     if (grow) {
         if (B.delay[s] < 1) {

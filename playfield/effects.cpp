@@ -3,6 +3,7 @@
 #include "playfield/effects.h"
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
 #include "playfield/heading.h"
@@ -180,32 +181,10 @@ bool Spark(int s) {
     return E.alpha[s] <= 60;
 }
 
-// Flames that ride on particular enemy types.
+// Flames that ride on particular enemy types; the type row says how.
 bool EnemyFlame(int s) {
     const int e = EnemySlotOf(E.parameter[s]);
-    const int h = AngleIndex(E.rotation[s]);
-    switch (EnemyTable.type[e]) {
-    case 41:
-        E.x[s] = E.alpha[s] == 255 ? EnemyTable.x[e] - 48 : EnemyTable.x[e] + 48;
-        E.y[s] = EnemyTable.y[e];
-        break;
-    case 45:
-        if (E.alpha[s] == 254) {
-            E.x[s] += -AngleSinTable[h] * 5;
-            E.y[s] += AngleCosTable[h] * 4;
-        } else {
-            E.x[s] += -AngleSinTable[h] * 3;
-            E.y[s] += AngleCosTable[h] * 3;
-            E.red[s] -= 15;
-            E.green[s] -= 7;
-        }
-        break;
-    case 47:
-        E.x[s] += -AngleSinTable[h] * 5;
-        E.y[s] += AngleCosTable[h] * 4;
-        break;
-    default: break;
-    }
+    if (const FlameFn move = EnemyType(EnemyTable.type[e]).extra.flame) move(s, e);
     return AgeAtLeast(s, 16) || EnemyTable.free[e] == 1;
 }
 
@@ -264,6 +243,35 @@ void DrawEffect(int s, EffectDraw how) {
 }
 
 }  // namespace
+
+namespace Flame {
+
+void TwinEngines48(int s, int e) {
+    E.x[s] = E.alpha[s] == 255 ? EnemyTable.x[e] - 48 : EnemyTable.x[e] + 48;
+    E.y[s] = EnemyTable.y[e];
+}
+
+// Two trails: the 254 one longer, the other shorter and cooling.
+void SplitTrail(int s, int) {
+    const int h = AngleIndex(E.rotation[s]);
+    if (E.alpha[s] == 254) {
+        E.x[s] += -AngleSinTable[h] * 5;
+        E.y[s] += AngleCosTable[h] * 4;
+    } else {
+        E.x[s] += -AngleSinTable[h] * 3;
+        E.y[s] += AngleCosTable[h] * 3;
+        E.red[s] -= 15;
+        E.green[s] -= 7;
+    }
+}
+
+void Trail(int s, int) {
+    const int h = AngleIndex(E.rotation[s]);
+    E.x[s] += -AngleSinTable[h] * 5;
+    E.y[s] += AngleCosTable[h] * 4;
+}
+
+}  // namespace Flame
 
 void CreateEffectSprites() { CreateSlotSprites(E); }
 

@@ -37,3 +37,11 @@ void UpdateEffect(int slot);
 
 void ResetEffectState();
 void HashEffectState(StateHasher& h);
+
+// How an engine flame rides on its enemy, by the enemy's type (the type rows
+// name them).
+namespace Flame {
+void TwinEngines48(int effectSlot, int enemySlot);
+void SplitTrail(int effectSlot, int enemySlot);
+void Trail(int effectSlot, int enemySlot);
+}  // namespace Flame

@@ -3,6 +3,7 @@
 #include "shell/frame.h"
 
 #include "enemies/enemy.h"
+#include "enemies/enemy_types.h"
 #include "engine/platform.h"
 #include "frontend/pause.h"
 #include "frontend/stageclear.h"
@@ -25,10 +26,12 @@ bool FrameFunc() {
 
 namespace {
 
-bool BossOfTypeAtAge(int type, int minAge, int maxAge) {
+// A boss may slow the game at level 1 for part of its fight.
+int BossFrameRateNow() {
     const int slot = EnemySlotOf(static_cast<float>(BossSlot));
-    if (EnemyTable.free[slot] != 0 || EnemyTable.type[slot] != type) return false;
-    return During(EnemyTable.age[slot], minAge, maxAge);
+    if (EnemyTable.free[slot] != 0) return 0;
+    const BossFrameRate& rate = EnemyType(EnemyTable.type[slot]).extra.frameRate;
+    return During(EnemyTable.age[slot], rate.fromAge, rate.toAge) ? rate.fps : 0;
 }
 
 void DrawStageStartCover() {
@@ -72,8 +75,9 @@ int FrameRateForFrame() {
         if (At(FrameCounter, 2460)) fps = 30;
         if (During(FrameCounter, 2460, 2520)) fps = static_cast<int>(60 - (2520 - FrameCounter) / 2.0);
     }
-    if (StageNumber == 4 && Difficulty == 1 && BossOfTypeAtAge(48, 100, 160)) fps = 30;
-    if (StageNumber == 5 && Difficulty == 1 && BossOfTypeAtAge(68, 1320, 2640)) fps = 45;
+    if (Difficulty == 1) {
+        if (const int bossFps = BossFrameRateNow()) fps = bossFps;
+    }
     return fps;
 }
 
