@@ -12,62 +12,59 @@
 namespace {
 
 const GlRenderer* liveRenderer = nullptr;
-
-// Per-vertex blend flags. Every mode draws with one premultiplied blend
-// function; additive alpha writes alpha 0 so the destination stays whole.
-enum VertexFlags { FLAG_COLOR_ADD = 1, FLAG_ALPHA_ADD = 2 };
+bool fillFloor = false;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
-layout(location = 3) in ivec2 aMode;
 uniform vec2 uScreen;
 out vec4 vColor;
 out vec2 vUv;
-flat out ivec2 vMode;
 void main() {
     vColor = aColor;
     vUv = aUv;
-    vMode = aMode;
     gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
 }
 )";
 
-// Sampler arrays only take constant indices in GLSL 3.30, hence the chain
-// of cases, one per unit in use. Software rasterisers run every case for
-// every fragment, which is why a draw call gets only a few units.
-// Untextured quads take their vertex colours as they are; colour add puts
-// the vertex colour on top of the texel (alpha still multiplies) and
-// saturates before premultiplying, as the fixed-point target clamps.
-std::string FragmentShader(int units) {
+// One fragment shader per blend mode, so no fragment tests a mode that is
+// the same for the whole draw. Every mode draws with one premultiplied
+// blend function; additive alpha writes alpha 0 so the destination stays
+// whole. Untextured quads take their vertex colours as they are; colour
+// add puts the vertex colour on top of the texel (alpha still multiplies)
+// and saturates before premultiplying, as the fixed-point target clamps.
+enum Shading { SHADE_UNTEXTURED, SHADE_MULTIPLY, SHADE_ADD };
+constexpr int kFloorProgram = 6;
+
+int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 1 : 0); }
+
+std::string FragmentShader(int program) {
     std::string source = R"(#version 330 core
 in vec4 vColor;
 in vec2 vUv;
-flat in ivec2 vMode;
-uniform sampler2D uTextures[)" + std::to_string(units) + R"(];
+uniform sampler2D uTexture;
 out vec4 oColor;
-vec4 Texel(int unit) {
+void main() {
 )";
-    for (int u = 0; u + 1 < units; ++u) {
-        const std::string n = std::to_string(u);
-        source += "    if (unit == " + n + ") return texture(uTextures[" + n + "], vUv);\n";
-    }
-    source += "    return texture(uTextures[" + std::to_string(units - 1) + "], vUv);\n}\n";
-    source += R"(void main() {
-    vec4 color = vColor;
-    if (vMode.x >= 0) {
-        vec4 texel = Texel(vMode.x);
-        if ((vMode.y & 1) != 0)
-            color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);
-        else
-            color = texel * vColor;
-    }
-    oColor = vec4(color.rgb * color.a, (vMode.y & 2) != 0 ? 0.0 : color.a);
-}
-)";
+    if (program == kFloorProgram) return source + "    oColor = texture(uTexture, vUv);\n}\n";
+    const int shading = program / 2;
+    const bool alphaAdd = program % 2 != 0;
+    if (shading == SHADE_UNTEXTURED)
+        source += "    vec4 color = vColor;\n";
+    else if (shading == SHADE_MULTIPLY)
+        source += "    vec4 color = texture(uTexture, vUv) * vColor;\n";
+    else
+        source += "    vec4 texel = texture(uTexture, vUv);\n"
+                  "    vec4 color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);\n";
+    source += alphaAdd ? "    oColor = vec4(color.rgb * color.a, 0.0);\n}\n" : "    oColor = vec4(color.rgb * color.a, color.a);\n}\n";
     return source;
 }
+
+// Within this of a whole number counts as whole: far below what an 8-bit
+// filter weight can show.
+constexpr float kWholeTolerance = 1.0f / 1024.0f;
+bool Whole(float value) { return std::fabs(value - std::nearbyint(value)) < kWholeTolerance; }
 
 GLuint CompileShader(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
@@ -101,6 +98,8 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
 
 GlFrameStats GlRenderer_LastFrameStats() { return liveRenderer ? liveRenderer->LastFrameStats() : GlFrameStats{}; }
 
+void GlRenderer_SetFillFloor(bool on) { fillFloor = on; }
+
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
     // Compare the aspect ratios in integers so exact fits stay exact.
@@ -127,32 +126,47 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     width_ = width;
     height_ = height;
 
-    GLint maxUnits = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &maxUnits);
-    unitCount_ = std::min(kMaxTextureUnits, int(maxUnits));
-    if (unitCount_ < 1) return fail("no texture units");
-    const std::string fragmentShader = FragmentShader(unitCount_);
     GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentShader.c_str());
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return fail("shader compilation failed");
+    if (!vs) return fail("shader compilation failed");
+    for (int p = 0; p < kPrograms; ++p) {
+        const std::string fragmentShader = FragmentShader(p);
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentShader.c_str());
+        if (!fs) {
+            glDeleteShader(vs);
+            return fail("shader compilation failed");
+        }
+        programs_[p] = glCreateProgram();
+        glAttachShader(programs_[p], vs);
+        glAttachShader(programs_[p], fs);
+        glLinkProgram(programs_[p]);
+        glDeleteShader(fs);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(programs_[p], GL_LINK_STATUS, &linked);
+        if (!linked) {
+            glDeleteShader(vs);
+            return fail("shader link failed");
+        }
+        glUseProgram(programs_[p]);
+        glUniform2f(glGetUniformLocation(programs_[p], "uScreen"), float(width), float(height));
+        const GLint sampler = glGetUniformLocation(programs_[p], "uTexture");
+        if (sampler >= 0) glUniform1i(sampler, 0);
     }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
     glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) return fail("shader link failed");
-    glUseProgram(program_);
-    glUniform2f(glGetUniformLocation(program_, "uScreen"), float(width), float(height));
-    GLint samplerUnits[kMaxTextureUnits];
-    for (int u = 0; u < unitCount_; ++u) samplerUnits[u] = u;
-    glUniform1iv(glGetUniformLocation(program_, "uTextures"), unitCount_, samplerUnits);
+
+    // Textures repeat, because scrolling backdrops read source rectangles
+    // past a picture's edge and expect it to wrap around. Sprites are drawn
+    // rotated and scaled: linear filtering keeps them smooth. A quad laid
+    // texel for pixel on whole pixels samples texel centres, where linear
+    // gives the texel itself; nearest gives it for much less work.
+    glGenSamplers(1, &linearSampler_);
+    glGenSamplers(1, &nearestSampler_);
+    for (GLuint sampler : {linearSampler_, nearestSampler_}) {
+        const GLint filter = sampler == linearSampler_ ? GL_LINEAR : GL_NEAREST;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
 
     // The colour word is little-endian 0xAARRGGBB, i.e. bytes B, G, R, A.
     glGenVertexArrays(1, &vao_);
@@ -169,8 +183,6 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, tx)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribIPointer(3, 2, GL_SHORT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, unit)));
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const uint16_t base = uint16_t(q * 4);
@@ -190,7 +202,7 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     vertices_.reserve(size_t(kMaxQuads) * 4);
-    batches_.reserve(1024);
+    batches_.reserve(4096);
     if (glGetError() != GL_NO_ERROR) return fail("OpenGL error during set-up");
     ready_ = true;
     liveRenderer = this;
@@ -199,7 +211,12 @@ bool GlRenderer::Init(int width, int height, const char** error) {
 
 void GlRenderer::Shutdown() {
     if (liveRenderer == this) liveRenderer = nullptr;
-    if (program_) glDeleteProgram(program_);
+    for (unsigned& program : programs_) {
+        if (program) glDeleteProgram(program);
+        program = 0;
+    }
+    if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -207,10 +224,12 @@ void GlRenderer::Shutdown() {
     if (finishedFbo_) glDeleteFramebuffers(1, &finishedFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (finishedColor_) glDeleteTextures(1, &finishedColor_);
-    program_ = vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = finishedFbo_ = finishedColor_ = 0;
+    linearSampler_ = nearestSampler_ = 0;
+    vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = finishedFbo_ = finishedColor_ = 0;
     ready_ = inFrame_ = hasFrame_ = false;
     vertices_.clear();
     batches_.clear();
+    textureSizes_.clear();
 }
 
 void GlRenderer::BeginFrame() {
@@ -220,15 +239,10 @@ void GlRenderer::BeginFrame() {
     batches_.clear();
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, width_, height_);
-    glUseProgram(program_);
     glBindVertexArray(vao_);
+    glActiveTexture(GL_TEXTURE0);
     // Presentation and texture uploads touch state; start each frame afresh.
-    for (int u = 0; u < kMaxTextureUnits; ++u) {
-        boundUnits_[u] = ~0u;
-        runUnits_[u] = 0;
-    }
-    runUsed_ = 0;
-    nextEvict_ = 0;
+    boundTexture_ = boundProgram_ = boundSampler_ = ~0u;
     blendSet_ = false;
     inFrame_ = true;
 }
@@ -241,53 +255,35 @@ void GlRenderer::Clear(uint32_t argb) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlRenderer::StartRun(int firstQuad) {
-    Batch batch;
-    batch.firstQuad = firstQuad;
-    batch.quadCount = 0;
-    std::copy(runUnits_, runUnits_ + kMaxTextureUnits, batch.units);
-    batches_.push_back(batch);
-    runUsed_ = 0;
-}
-
-// The unit holding the texture in the open run, or a unit the run does not
-// need yet (empty ones first), or -1 when all are taken.
-int GlRenderer::UnitFor(unsigned glTexture) {
-    for (int u = 0; u < unitCount_; ++u)
-        if (runUnits_[u] == glTexture) return u;
-    for (int u = 0; u < unitCount_; ++u)
-        if (runUnits_[u] == 0) return u;
-    for (int i = 0; i < unitCount_; ++i) {
-        const int u = (nextEvict_ + i) % unitCount_;
-        if (!(runUsed_ & (1u << u))) {
-            nextEvict_ = (u + 1) % unitCount_;
-            return u;
-        }
-    }
-    return -1;
+// Unrotated, unscaled and on whole pixels: every pixel centre falls on a
+// texel centre (mirrored or not).
+bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
+    if (glTexture >= textureSizes_.size()) return false;
+    const TextureSize size = textureSizes_[glTexture];
+    const hgeVertex* v = quad.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[3].x || v[1].x != v[2].x) return false;
+    if (v[0].ty != v[1].ty || v[2].ty != v[3].ty || v[0].tx != v[3].tx || v[1].tx != v[2].tx) return false;
+    const float u0 = v[0].tx * float(size.width), u1 = v[1].tx * float(size.width);
+    const float t0 = v[0].ty * float(size.height), t1 = v[3].ty * float(size.height);
+    const float spanX = std::fabs(v[1].x - v[0].x), spanY = std::fabs(v[3].y - v[0].y);
+    return Whole(v[0].x) && Whole(v[1].x) && Whole(v[0].y) && Whole(v[3].y) && Whole(u0) && Whole(t0) &&
+           std::fabs(spanX - std::fabs(u1 - u0)) < kWholeTolerance && std::fabs(spanY - std::fabs(t1 - t0)) < kWholeTolerance;
 }
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
     if (int(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
+    const bool alphaAdd = blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD;
+    const bool colorAdd = blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND;
+    const int shading = glTexture == 0 ? SHADE_UNTEXTURED : colorAdd ? SHADE_ADD : SHADE_MULTIPLY;
+    const uint8_t program = uint8_t(ProgramIndex(shading, alphaAdd));
+    const bool nearest = glTexture != 0 && DrawnOneToOne(quad, glTexture);
     const int quadIndex = int(vertices_.size() / 4);
-    if (batches_.empty()) StartRun(quadIndex);
-    int unit = -1;
-    if (glTexture != 0) {
-        unit = UnitFor(glTexture);
-        if (unit < 0) {
-            StartRun(quadIndex);
-            unit = UnitFor(glTexture);
-        }
-        runUnits_[unit] = glTexture;
-        runUsed_ |= 1u << unit;
-        batches_.back().units[unit] = glTexture;
-    }
-    int16_t flags = 0;
-    if (blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND) flags |= FLAG_COLOR_ADD;
-    if (blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD) flags |= FLAG_ALPHA_ADD;
-    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, int16_t(unit), flags});
+    if (batches_.empty() || batches_.back().texture != glTexture || batches_.back().program != program ||
+        batches_.back().nearest != nearest)
+        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest});
+    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty});
     ++batches_.back().quadCount;
     ++stats_.quads;
 }
@@ -308,12 +304,25 @@ void GlRenderer::Flush() {
         ++stats_.stateChanges;
     }
     for (const Batch& batch : batches_) {
-        for (int u = 0; u < unitCount_; ++u) {
-            if (batch.units[u] == 0 || batch.units[u] == boundUnits_[u]) continue;
-            glActiveTexture(GLenum(GL_TEXTURE0 + u));
-            glBindTexture(GL_TEXTURE_2D, batch.units[u]);
-            boundUnits_[u] = batch.units[u];
+        const bool floor = fillFloor && batch.texture != 0;
+        const unsigned program = programs_[floor ? kFloorProgram : batch.program];
+        if (program != boundProgram_) {
+            glUseProgram(program);
+            boundProgram_ = program;
             ++stats_.stateChanges;
+        }
+        if (batch.texture != 0) {
+            if (batch.texture != boundTexture_) {
+                glBindTexture(GL_TEXTURE_2D, batch.texture);
+                boundTexture_ = batch.texture;
+                ++stats_.stateChanges;
+            }
+            const unsigned sampler = batch.nearest || floor ? nearestSampler_ : linearSampler_;
+            if (sampler != boundSampler_) {
+                glBindSampler(0, sampler);
+                boundSampler_ = sampler;
+                ++stats_.stateChanges;
+            }
         }
         glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
                        reinterpret_cast<void*>(size_t(batch.firstQuad) * 6 * sizeof(uint16_t)));
@@ -334,7 +343,6 @@ void GlRenderer::EndFrame() {
     hasFrame_ = true;
     lastStats_ = stats_;
 }
-
 void GlRenderer::Present(int drawableWidth, int drawableHeight) {
     if (!ready_ || inFrame_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -373,15 +381,12 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Sprites are drawn rotated and scaled: linear filtering keeps them
-    // smooth. Textures repeat, because scrolling backdrops read source
-    // rectangles past a picture's edge and expect it to wrap around.
+    // Filtering and wrapping come from the sampler bound with it; no mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    boundUnits_[0] = texture;
+    boundTexture_ = texture;
+    if (texture >= textureSizes_.size()) textureSizes_.resize(texture + 1);
+    textureSizes_[texture] = TextureSize{width, height};
     return texture;
 }
 
@@ -390,9 +395,7 @@ void GlRenderer::FreeTexture(unsigned glTexture) {
     // Quads still waiting may use it.
     Flush();
     // Deleting unbinds it, and its name may come back for a new texture.
-    for (int u = 0; u < kMaxTextureUnits; ++u) {
-        if (boundUnits_[u] == glTexture) boundUnits_[u] = 0;
-        if (runUnits_[u] == glTexture) runUnits_[u] = 0;
-    }
+    if (boundTexture_ == glTexture) boundTexture_ = 0;
+    if (glTexture < textureSizes_.size()) textureSizes_[glTexture] = TextureSize{};
     glDeleteTextures(1, &glTexture);
 }

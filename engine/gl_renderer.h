@@ -13,13 +13,17 @@
 // Work of one frame, for benchmarks and tests.
 struct GlFrameStats {
     int quads = 0;
-    int drawCalls = 0;     // one per run of quads whose textures fit the texture units
-    int stateChanges = 0;  // texture-unit rebinds, plus the blend function set once
+    int drawCalls = 0;     // one per run of quads with the same texture, shader and filter
+    int stateChanges = 0;  // texture, shader and filter switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
 };
 
 // The last finished frame of the live renderer; zeros when there is none.
 GlFrameStats GlRenderer_LastFrameStats();
+// Benchmark aid: draw every textured quad with a bare one-texture shader
+// (nearest texel, no vertex colour) so the cost of the same covered area
+// can be set beside the real frame's. Off by default.
+void GlRenderer_SetFillFloor(bool on);
 
 // Where the picture goes in a window: scaled to fit, centred, black bars.
 struct Letterbox {
@@ -56,44 +60,44 @@ public:
     int Height() const { return height_; }
 
     static constexpr int kMaxQuads = 16384;  // per upload; 16-bit indices
-    // Textures one draw call can sample. Each costs a fetch per fragment on
-    // software rasterisers (llvmpipe runs every case of the unit chain), so
-    // two measured fastest there; GPUs would take up to the 16 GL 3.3 gives.
-    static constexpr int kMaxTextureUnits = 2;
+    // One texture per draw call. On software rasterisers (llvmpipe) every
+    // fragment pays for every sampler the shader may read, so a shader that
+    // picks among several units costs more per pixel than the extra draw
+    // calls of splitting runs where the texture changes: fewer draw calls is
+    // not faster when the frame is bound by fill.
 
 private:
-    // What goes up per vertex: the corner as the game wrote it, plus the
-    // texture unit (-1 untextured) and the blend mode's shader flags.
     struct Vertex {
         float x, y;
         uint32_t col;
         float tx, ty;
-        int16_t unit, flags;
     };
+    // A run of quads drawn with one call: same texture, shader and filter.
     struct Batch {
         int firstQuad, quadCount;
-        unsigned units[kMaxTextureUnits];  // texture on each unit, 0 = none
+        unsigned texture;  // 0 = untextured
+        uint8_t program;   // index into programs_
+        bool nearest;      // every quad maps texels 1:1 onto whole pixels
     };
+    struct TextureSize {
+        int width = 0, height = 0;
+    };
+    static constexpr int kPrograms = 7;  // six blend shaders and the fill floor's
     void Flush();
-    void StartRun(int firstQuad);
-    int UnitFor(unsigned glTexture);
-
-    int unitCount_ = 0;
+    bool DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const;
 
     int width_ = 0, height_ = 0;
     bool ready_ = false, inFrame_ = false, hasFrame_ = false;
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned programs_[kPrograms] = {};
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    unsigned linearSampler_ = 0, nearestSampler_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0;      // drawn into
     unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
-    // The open run's units carry over to the next run so that textures
-    // still in use keep their units; runUsed_ marks those the run needs.
-    unsigned runUnits_[kMaxTextureUnits] = {};
-    uint32_t runUsed_ = 0;
-    int nextEvict_ = 0;
+    std::vector<TextureSize> textureSizes_;  // by texture name
     // GL state as last set; ~0u when unknown.
-    unsigned boundUnits_[kMaxTextureUnits] = {};
+    unsigned boundTexture_ = ~0u, boundProgram_ = ~0u, boundSampler_ = ~0u;
     bool blendSet_ = false;
     GlFrameStats stats_, lastStats_;
 };

@@ -220,27 +220,26 @@ TEST_F(GlBackend, TextureRowZeroIsTheTop) {
     hge->Texture_Free(tex);
 }
 
-TEST_F(GlBackend, RunsShareADrawCallUntilTheTextureUnitsRunOut) {
+TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderAndFilterHold) {
     const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF);
-    const int n = 50, units = GlRenderer::kMaxTextureUnits;
-    std::vector<HTEXTURE> many;
-    for (int i = 0; i <= units; ++i) many.push_back(SolidTexture(0x102030FFu + uint32_t(i) * 0x01000000u));
+    const int n = 50;
     struct Case {
         const char* name;
         std::function<hgeQuad(int)> quad;
         int drawCalls;
     };
+    // The textures are 2 x 2: a 2 x 2 quad on whole pixels is drawn texel
+    // for pixel (nearest), a 4 x 4 one is scaled (linear).
     const Case cases[] = {
         {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
         {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
-        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, 1},
-        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 4); }, 1},
-        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, 1},
-        {"two textures, two blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 1},
-        {"as many textures as units",
-         [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, many[size_t(i % units)], i % 4); }, 1},
-        {"one texture more than the units",
-         [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, many[size_t(std::min(i, units))], 2); }, 2},
+        {"untextured, colour add or multiply", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2 + i % 2); }, 1},
+        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, n},
+        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 4); }, n},
+        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
+        {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
+        {"texel for pixel", [&](int i) { return Quad(float(i), 7, float(i) + 2, 9, 0xFFFFFFFF, a, 2); }, 1},
+        {"texel for pixel, then scaled", [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0xFFFFFFFF, a, 2); }, n},
     };
     for (const Case& c : cases) {
         RenderOnce(0xFF000000, [&] {
@@ -253,13 +252,47 @@ TEST_F(GlBackend, RunsShareADrawCallUntilTheTextureUnitsRunOut) {
     }
     hge->Texture_Free(a);
     hge->Texture_Free(b);
-    for (HTEXTURE t : many) hge->Texture_Free(t);
 }
 
-// More textures than units, in one frame and mixed blends: every quad still
+// A picture laid texel for pixel on whole pixels shows its texels exactly,
+// also mirrored; half a pixel off, neighbouring texels still blend.
+TEST_F(GlBackend, TexelForPixelQuadsShowTheTexelsExactly) {
+    std::vector<uint8_t> pixels(4 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : uint8_t(37 * i + 11);
+    const HTEXTURE tex = MakeTexture(4, 4, pixels);
+    auto texel = [&](int x, int y) {
+        const uint8_t* p = &pixels[size_t(y * 4 + x) * 4];
+        return Rgb{p[0], p[1], p[2]};
+    };
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        Draw(Quad(100, 100, 104, 104, 0xFFFFFFFF, tex, 2));
+        hgeQuad mirrored = Quad(200, 100, 204, 104, 0xFFFFFFFF, tex, 2);
+        for (hgeVertex& v : mirrored.v) v.tx = 1 - v.tx;
+        Draw(mirrored);
+        // Two texels of the second row as a 2 x 1 picture, half a pixel right.
+        hgeQuad offset = Quad(300.5f, 100, 302.5f, 101, 0xFFFFFFFF, tex, 2);
+        for (hgeVertex& v : offset.v) v.ty = v.ty * 0.25f + 0.25f, v.tx = v.tx * 0.5f;
+        Draw(offset);
+    });
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const Rgb straight = picture.At(100 + x, 100 + y), flipped = picture.At(200 + x, 100 + y);
+            const Rgb want = texel(x, y), wantFlipped = texel(3 - x, y);
+            EXPECT_TRUE(straight.r == want.r && straight.g == want.g && straight.b == want.b) << x << "," << y;
+            EXPECT_TRUE(flipped.r == wantFlipped.r && flipped.g == wantFlipped.g && flipped.b == wantFlipped.b)
+                << "mirrored " << x << "," << y;
+        }
+    // Pixel 301's centre lies between the two texels: their mean.
+    const Rgb left = texel(0, 1), right = texel(1, 1);
+    ExpectNear(picture.At(301, 100), {(left.r + right.r) / 2, (left.g + right.g) / 2, (left.b + right.b) / 2},
+               "half a pixel off");
+    hge->Texture_Free(tex);
+}
+
+// Many textures, in one frame and mixed blends: every quad still
 // samples its own texture, also across a free and a load mid-frame.
 TEST_F(GlBackend, EachQuadSamplesItsOwnTexture) {
-    const int count = 2 * GlRenderer::kMaxTextureUnits + 3;
+    const int count = 7;
     auto colorOf = [](int k) { return Rgb{(20 + 37 * k) % 256, (250 + 101 * k) % 256, (60 + 59 * k) % 256}; };
     std::vector<HTEXTURE> textures;
     for (int k = 0; k < count; ++k) {

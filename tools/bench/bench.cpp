@@ -32,6 +32,10 @@ namespace {
 
 constexpr int WARMUP_FRAMES = 120;
 constexpr int MEASURED_FRAMES = 2000;
+// Drawn by llvmpipe the full frame takes a good part of a second: fewer frames.
+constexpr int DRAWN_WARMUP_FRAMES = 10;
+constexpr int DRAWN_MEASURED_FRAMES = 150;
+constexpr int FLOOR_PAIRS = 60;  // drawn frames alternating with fill-floor frames
 constexpr int SHOT_KEY = 'Z';
 constexpr int ENEMY_LASERS = 24;
 constexpr float ENEMY_HP = 24;
@@ -249,12 +253,15 @@ int main(int argc, char** argv) {
     BackdropScroll = 1000;  // ground enemies sit on the backdrop above its start
     SeedRand(1);
 
-    std::vector<double> micros, renderMicros;
-    micros.reserve(MEASURED_FRAMES);
-    renderMicros.reserve(MEASURED_FRAMES);
+    const int warmupFrames = drawn ? DRAWN_WARMUP_FRAMES : WARMUP_FRAMES;
+    const int measuredFrames = drawn ? DRAWN_MEASURED_FRAMES : MEASURED_FRAMES;
+    std::vector<double> micros, renderMicros, frameMicros;
+    micros.reserve(measuredFrames);
+    renderMicros.reserve(measuredFrames);
+    frameMicros.reserve(measuredFrames);
     FrameCounts total;
     long long enemiesGone = 0;  // killed (or left) and refilled the next frame
-    for (int f = 0; f < WARMUP_FRAMES + MEASURED_FRAMES; ++f) {
+    for (int f = 0; f < warmupFrames + measuredFrames; ++f) {
         FillAll();
         const int enemiesBefore = Live(EnemyTable.free);
         EngineInterface->Gfx_BeginScene();
@@ -264,29 +271,58 @@ int main(int argc, char** argv) {
         EngineInterface->Gfx_EndScene();
         const auto t2 = std::chrono::steady_clock::now();
         ++FrameCounter;
-        if (f < WARMUP_FRAMES) continue;
+        if (f < warmupFrames) continue;
         enemiesGone += std::max(0, enemiesBefore - Live(EnemyTable.free));
         micros.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
         renderMicros.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+        frameMicros.push_back(std::chrono::duration<double, std::micro>(t2 - t0).count());
         const FrameCounts c = drawn ? CountDrawnFrame() : CountRecordedFrame();
         total.quads += c.quads;
         total.drawCalls += c.drawCalls;
         total.stateChanges += c.stateChanges;
     }
 
+    // The same frames drawn in turn for real and at the fill floor, so both
+    // see the same machine load.
+    std::vector<double> drawnMicros, floorMicros;
+    if (drawn) {
+        drawnMicros.reserve(FLOOR_PAIRS);
+        floorMicros.reserve(FLOOR_PAIRS);
+        for (int f = 0; f < 2 * FLOOR_PAIRS; ++f) {
+            const bool floor = f % 2 != 0;
+            GlRenderer_SetFillFloor(floor);
+            FillAll();
+            EngineInterface->Gfx_BeginScene();
+            PlayFieldFrame();
+            const auto t0 = std::chrono::steady_clock::now();
+            EngineInterface->Gfx_EndScene();
+            const auto t1 = std::chrono::steady_clock::now();
+            ++FrameCounter;
+            (floor ? floorMicros : drawnMicros).push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        }
+        GlRenderer_SetFillFloor(false);
+    }
+
     FillAll();
     std::printf("live_enemies=%d live_bullets=%d live_effects=%d live_items=%d live_shots=%d\n",
                 Live(EnemyTable.free), Live(BulletTable.free), Live(EffectTable.free), Live(ItemTable.free),
                 Live(ShotTable.free));
-    std::printf("frames=%d\n", MEASURED_FRAMES);
+    std::printf("frames=%d\n", measuredFrames);
     // With the SDL backend the simulated frame also queues its quads for drawing.
     std::printf("sim_us_per_frame=%.1f\n", Median(micros));
-    if (drawn) std::printf("render_us_per_frame=%.1f\n", Median(renderMicros));
-    std::printf("quads_per_frame=%.1f\n", double(total.quads) / MEASURED_FRAMES);
-    std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / MEASURED_FRAMES);
-    std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / MEASURED_FRAMES);
+    if (drawn) {
+        std::printf("render_us_per_frame=%.1f\n", Median(renderMicros));
+        std::printf("frame_us_per_frame=%.1f\n", Median(frameMicros));
+        // Drawing alone (the end of the scene: upload, rasterising, present)
+        // beside the same quads drawn with the bare one-texture shader.
+        std::printf("drawn_frame_us=%.1f fill_floor_us=%.1f ratio=%.2f\n", Median(drawnMicros), Median(floorMicros),
+                    Median(drawnMicros) / Median(floorMicros));
+    }
+    std::printf("quads_per_frame=%.1f\n", double(total.quads) / measuredFrames);
+    std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / measuredFrames);
+    std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / measuredFrames);
     std::printf("ship_laser_firing=%d\n", ShotHold >= 50 ? 1 : 0);
-    std::printf("enemies_gone_per_frame=%.1f\n", double(enemiesGone) / MEASURED_FRAMES);
+    std::printf("enemies_gone_per_frame=%.1f\n", double(enemiesGone) / measuredFrames);
     EngineInterface->Release();
     return 0;
 }
