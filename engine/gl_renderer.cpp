@@ -198,7 +198,6 @@ bool GlRenderer::Init(int width, int height, const char** error) {
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     vertices_.reserve(size_t(kMaxQuads) * 4);
@@ -229,7 +228,7 @@ void GlRenderer::Shutdown() {
     ready_ = inFrame_ = hasFrame_ = false;
     vertices_.clear();
     batches_.clear();
-    textureSizes_.clear();
+    textures_.clear();
 }
 
 void GlRenderer::BeginFrame() {
@@ -244,6 +243,7 @@ void GlRenderer::BeginFrame() {
     // Presentation and texture uploads touch state; start each frame afresh.
     boundTexture_ = boundProgram_ = boundSampler_ = ~0u;
     blendSet_ = false;
+    blending_ = -1;
     inFrame_ = true;
 }
 
@@ -258,8 +258,8 @@ void GlRenderer::Clear(uint32_t argb) {
 // Unrotated, unscaled and on whole pixels: every pixel centre falls on a
 // texel centre (mirrored or not).
 bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
-    if (glTexture >= textureSizes_.size()) return false;
-    const TextureSize size = textureSizes_[glTexture];
+    if (glTexture >= textures_.size()) return false;
+    const TextureInfo size = textures_[glTexture];
     const hgeVertex* v = quad.v;
     if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[3].x || v[1].x != v[2].x) return false;
     if (v[0].ty != v[1].ty || v[2].ty != v[3].ty || v[0].tx != v[3].tx || v[1].tx != v[2].tx) return false;
@@ -279,10 +279,14 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     const int shading = glTexture == 0 ? SHADE_UNTEXTURED : colorAdd ? SHADE_ADD : SHADE_MULTIPLY;
     const uint8_t program = uint8_t(ProgramIndex(shading, alphaAdd));
     const bool nearest = glTexture != 0 && DrawnOneToOne(quad, glTexture);
+    // Alpha 1 everywhere: blending would give the source colour itself, and
+    // llvmpipe drops whatever an unblended quad covers whole tiles of.
+    bool opaque = !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
+    for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
     const int quadIndex = int(vertices_.size() / 4);
     if (batches_.empty() || batches_.back().texture != glTexture || batches_.back().program != program ||
-        batches_.back().nearest != nearest)
-        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest});
+        batches_.back().nearest != nearest || batches_.back().opaque != opaque)
+        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest, opaque});
     for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty});
     ++batches_.back().quadCount;
     ++stats_.quads;
@@ -304,6 +308,14 @@ void GlRenderer::Flush() {
         ++stats_.stateChanges;
     }
     for (const Batch& batch : batches_) {
+        if (int(!batch.opaque) != blending_) {
+            if (batch.opaque)
+                glDisable(GL_BLEND);
+            else
+                glEnable(GL_BLEND);
+            blending_ = !batch.opaque;
+            ++stats_.stateChanges;
+        }
         const bool floor = fillFloor && batch.texture != 0;
         const unsigned program = programs_[floor ? kFloorProgram : batch.program];
         if (program != boundProgram_) {
@@ -385,8 +397,10 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     boundTexture_ = texture;
-    if (texture >= textureSizes_.size()) textureSizes_.resize(texture + 1);
-    textureSizes_[texture] = TextureSize{width, height};
+    if (texture >= textures_.size()) textures_.resize(texture + 1);
+    bool opaque = rgba != nullptr;
+    for (size_t i = 3; opaque && i < size_t(width) * height * 4; i += 4) opaque = rgba[i] == 255;
+    textures_[texture] = TextureInfo{width, height, opaque};
     return texture;
 }
 
@@ -396,6 +410,6 @@ void GlRenderer::FreeTexture(unsigned glTexture) {
     Flush();
     // Deleting unbinds it, and its name may come back for a new texture.
     if (boundTexture_ == glTexture) boundTexture_ = 0;
-    if (glTexture < textureSizes_.size()) textureSizes_[glTexture] = TextureSize{};
+    if (glTexture < textures_.size()) textures_[glTexture] = TextureInfo{};
     glDeleteTextures(1, &glTexture);
 }

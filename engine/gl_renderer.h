@@ -13,8 +13,8 @@
 // Work of one frame, for benchmarks and tests.
 struct GlFrameStats {
     int quads = 0;
-    int drawCalls = 0;     // one per run of quads with the same texture, shader and filter
-    int stateChanges = 0;  // texture, shader and filter switches, plus the blend function set once
+    int drawCalls = 0;     // one per run of quads with the same texture, shader, filter and blending
+    int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
 };
 
@@ -78,9 +78,11 @@ private:
         unsigned texture;  // 0 = untextured
         uint8_t program;   // index into programs_
         bool nearest;      // every quad maps texels 1:1 onto whole pixels
+        bool opaque;       // every quad covers what lies below: drawn without blending
     };
-    struct TextureSize {
+    struct TextureInfo {
         int width = 0, height = 0;
+        bool opaque = false;  // every texel has alpha 255
     };
     static constexpr int kPrograms = 7;  // six blend shaders and the fill floor's
     void Flush();
@@ -95,9 +97,10 @@ private:
     unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
-    std::vector<TextureSize> textureSizes_;  // by texture name
+    std::vector<TextureInfo> textures_;  // by texture name
     // GL state as last set; ~0u when unknown.
     unsigned boundTexture_ = ~0u, boundProgram_ = ~0u, boundSampler_ = ~0u;
     bool blendSet_ = false;
+    int blending_ = -1;  // GL_BLEND as last set; -1 when unknown
     GlFrameStats stats_, lastStats_;
 };

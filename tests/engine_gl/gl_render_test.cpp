@@ -220,7 +220,7 @@ TEST_F(GlBackend, TextureRowZeroIsTheTop) {
     hge->Texture_Free(tex);
 }
 
-TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderAndFilterHold) {
+TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
     const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF);
     const int n = 50;
     struct Case {
@@ -229,7 +229,8 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderAndFilterHold) {
         int drawCalls;
     };
     // The textures are 2 x 2: a 2 x 2 quad on whole pixels is drawn texel
-    // for pixel (nearest), a 4 x 4 one is scaled (linear).
+    // for pixel (nearest), a 4 x 4 one is scaled (linear). Quads that are
+    // opaque all over draw without blending.
     const Case cases[] = {
         {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
         {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
@@ -238,6 +239,8 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderAndFilterHold) {
         {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 4); }, n},
         {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
         {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
+        {"opaque and see-through in turn",
+         [&](int i) { return Quad(0, 0, 4, 4, i % 2 ? 0xFFFFFFFF : 0x80FFFFFF, a, 2); }, n},
         {"texel for pixel", [&](int i) { return Quad(float(i), 7, float(i) + 2, 9, 0xFFFFFFFF, a, 2); }, 1},
         {"texel for pixel, then scaled", [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0xFFFFFFFF, a, 2); }, n},
     };

@@ -2,6 +2,8 @@
 // per simulated frame and counted in quads and batch breaks. Headless by
 // default; `--backend sdl` draws through the real renderer (needs a display,
 // e.g. xvfb-run) and also times the frame's drawing.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,6 +51,13 @@ void LoadStandInTextures() {
 }
 
 int Rnd(int n) { return Rand() % n; }
+
+// The process's CPU time, rasteriser threads included.
+double ProcessCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 // The ordinary enemy types of the stages (no bosses, no boss companions), in
 // turn: fliers, carriers and their children, riders, ground vehicles and
@@ -284,7 +293,7 @@ int main(int argc, char** argv) {
 
     // The same frames drawn in turn for real and at the fill floor, so both
     // see the same machine load.
-    std::vector<double> drawnMicros, floorMicros;
+    std::vector<double> drawnMicros, floorMicros, drawnCpu, floorCpu;
     if (drawn) {
         drawnMicros.reserve(FLOOR_PAIRS);
         floorMicros.reserve(FLOOR_PAIRS);
@@ -294,11 +303,14 @@ int main(int argc, char** argv) {
             FillAll();
             EngineInterface->Gfx_BeginScene();
             PlayFieldFrame();
+            const double c0 = ProcessCpuUs();
             const auto t0 = std::chrono::steady_clock::now();
             EngineInterface->Gfx_EndScene();
             const auto t1 = std::chrono::steady_clock::now();
+            const double c1 = ProcessCpuUs();
             ++FrameCounter;
             (floor ? floorMicros : drawnMicros).push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            (floor ? floorCpu : drawnCpu).push_back(c1 - c0);
         }
         GlRenderer_SetFillFloor(false);
     }
@@ -317,6 +329,8 @@ int main(int argc, char** argv) {
         // beside the same quads drawn with the bare one-texture shader.
         std::printf("drawn_frame_us=%.1f fill_floor_us=%.1f ratio=%.2f\n", Median(drawnMicros), Median(floorMicros),
                     Median(drawnMicros) / Median(floorMicros));
+        std::printf("drawn_frame_cpu_us=%.1f fill_floor_cpu_us=%.1f ratio=%.2f\n", Median(drawnCpu), Median(floorCpu),
+                    Median(drawnCpu) / Median(floorCpu));
     }
     std::printf("quads_per_frame=%.1f\n", double(total.quads) / measuredFrames);
     std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / measuredFrames);

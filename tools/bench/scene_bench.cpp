@@ -3,6 +3,7 @@
 // of every frame (simulation, drawing submission, driver and present) taken
 // over the scene's busiest stretch: the run of frames drawing the most quads.
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +26,15 @@ constexpr int STRETCH_FRAMES = 600;
 
 struct TimedFrame {
     double busyUs;
+    double cpuUs;  // the process's CPU time over the frame, rasteriser threads included
     int quads;
 };
+
+double ProcessCpuUs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
@@ -65,6 +73,7 @@ int RunSceneBench() {
     frames.reserve(SCENE_RUN_FRAMES);
     std::vector<int> inPlay;  // frames played, not menus or pause
     bool playing = false;
+    double lastCpuUs = 0;
     ReplayOptions o;
     o.workdir = dir;
     o.frames = SCENE_RUN_FRAMES;
@@ -73,9 +82,11 @@ int RunSceneBench() {
     o.seed = 1;
     o.beforeFrame = [&](int frame) {
         const FrameTimes t = Engine_LastFrameTimes();
+        const double cpuUs = ProcessCpuUs();
         if (t.frame > 0 && playing) {
-            frames.push_back({t.simUs + t.drawUs + t.presentUs, GlRenderer_LastFrameStats().quads});
+            frames.push_back({t.simUs + t.drawUs + t.presentUs, cpuUs - lastCpuUs, GlRenderer_LastFrameStats().quads});
         }
+        lastCpuUs = cpuUs;
         ScenePilot(frame);
         SceneStep();
         playing = GameMode == 10 && PauseState == 0;
@@ -99,12 +110,19 @@ int RunSceneBench() {
             bestStart = i + 1 - STRETCH_FRAMES;
         }
     }
-    std::vector<double> ms;
-    for (size_t i = bestStart; i < bestStart + STRETCH_FRAMES; ++i) ms.push_back(frames[i].busyUs / 1000.0);
+    std::vector<double> ms, cpuMs;
+    for (size_t i = bestStart; i < bestStart + STRETCH_FRAMES; ++i) {
+        ms.push_back(frames[i].busyUs / 1000.0);
+        cpuMs.push_back(frames[i].cpuUs / 1000.0);
+    }
     std::printf("scene_play_frames=%zu stretch_from=%zu stretch_frames=%d quads_per_frame=%.1f\n", frames.size(),
                 bestStart, STRETCH_FRAMES, double(best) / STRETCH_FRAMES);
     std::printf("scene_frame_ms_p50=%.2f\n", Percentile(ms, 0.50));
     std::printf("scene_frame_ms_p99=%.2f\n", Percentile(ms, 0.99));
     std::printf("scene_frame_ms_max=%.2f\n", *std::max_element(ms.begin(), ms.end()));
+    // Work rather than wall time, steadier on a shared machine; the frame
+    // pacer's last-millisecond spin counts when a frame finishes early.
+    std::printf("scene_cpu_ms_p50=%.2f scene_cpu_ms_p99=%.2f scene_cpu_ms_max=%.2f\n", Percentile(cpuMs, 0.50),
+                Percentile(cpuMs, 0.99), *std::max_element(cpuMs.begin(), cpuMs.end()));
     return 0;
 }
