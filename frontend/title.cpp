@@ -72,7 +72,11 @@ void DrawBackdrop() {
     ScreenSprite->SetTexture(TextureTable[15]);
     ScreenSprite->SetTextureRect(0, 0, 200, 300);
     ScreenSprite->Render(220, static_cast<float>(90 - PanelSlideA - PanelSlideB));
+}
 
+// The frame goes on after the screen's panels: its depth is nearer than theirs, and panels parked off to the
+// side (the key names beside the options) must stay behind it.
+void DrawScreenFrame() {
     ScreenSprite->SetZ(0.05f);
     ScreenSprite->SetTexture(TextureTable[32]);
     ScreenSprite->SetTextureRect(0, 0, 640, 480);
@@ -220,8 +224,10 @@ void FrontEndFrame() {
     const int fade = FrameCounter - LOGO_END_FRAME < 100 ? FrameCounter - LOGO_END_FRAME : 100;
     EngineInterface->Channel_SetVolume(BgmChannel, fade * BgmVolume / 100);
 
-    if (GameMode <= 5) DrawBackdrop();
+    const bool backdrop = GameMode <= 5;
+    if (backdrop) DrawBackdrop();
     if (GameMode >= 0 && GameMode <= 4) SCREENS[GameMode]();
+    if (backdrop) DrawScreenFrame();
 }
 
 void ResetFrontEndState() {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -53,6 +55,7 @@ std::vector<RectRow> ReadInventory() {
 struct Picture {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
+    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
     bool Visible(int x, int y, int w0, int h0) const {
         for (int j = y; j < y + h0; ++j)
             for (int i = x; i < x + w0; ++i)
@@ -81,7 +84,43 @@ protected:
         ASSERT_NE(pack, nullptr);
     }
     std::unique_ptr<Pack> pack;
+    std::map<std::string, Picture> cache;
+
+    const Picture& Pic(const std::string& file) {
+        auto it = cache.find(file);
+        if (it == cache.end()) {
+            std::vector<uint8_t> bytes;
+            EXPECT_TRUE(pack->Read(file.c_str(), bytes)) << file;
+            it = cache.emplace(file, Decode(bytes)).first;
+        }
+        return it->second;
+    }
 };
+
+int Luma(const unsigned char* p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
+
+// Mean hue in degrees of the strongly coloured, opaque pixels of a rectangle; -1 when it has too few
+// (white and grey pictures).
+double HueOf(const Picture& p, int x, int y, int w, int h) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const unsigned char* c = p.At(i, j);
+            const int mx = std::max({c[0], c[1], c[2]}), mn = std::min({c[0], c[1], c[2]});
+            if (c[3] < 180 || mx < 128 || (mx - mn) * 2 < mx) continue;
+            double hue;
+            if (mx == c[0]) hue = 60.0 * (c[1] - c[2]) / (mx - mn);
+            else if (mx == c[1]) hue = 120.0 + 60.0 * (c[2] - c[0]) / (mx - mn);
+            else hue = 240.0 + 60.0 * (c[0] - c[1]) / (mx - mn);
+            sx += std::cos(hue * M_PI / 180);
+            sy += std::sin(hue * M_PI / 180);
+            ++n;
+        }
+    if (n < 3) return -1;
+    const double hue = std::atan2(sy, sx) * 180 / M_PI;
+    return hue < 0 ? hue + 360 : hue;
+}
 
 TEST_F(AssetPack, EveryRectangleLiesInsideItsPictureAndShowsSomething) {
     std::map<std::string, Picture> pictures;
@@ -154,6 +193,87 @@ TEST_F(AssetPack, FontDescriptionMatchesItsPicture) {
     }
     EXPECT_TRUE(bitmap);
     EXPECT_EQ(chars, 95);
+}
+
+// Point items are told from enemy bullets at a glance by colour: no bullet picture shares the item's hue.
+TEST_F(AssetPack, PointItemHueIsNoEnemyBulletHue) {
+    const double item = HueOf(Pic("Graphics/bullet1.png"), 208, 192, 16, 16);
+    ASSERT_GE(item, 0);
+    int compared = 0;
+    for (const RectRow& r : ReadInventory()) {
+        const bool bulletSheet = r.file.rfind("Graphics/bullet", 0) == 0;
+        if (r.name == "size" || (!bulletSheet && r.name.find("kindCode") == std::string::npos)) continue;
+        if (r.name == "point item" || r.name == "bomb reward icon" || r.name == "muzzle spark" ||
+            r.name == "follow ring" || r.name.find("cut one row") != std::string::npos)
+            continue;
+        const double hue = HueOf(Pic(r.file), r.x, r.y, r.w, r.h);
+        if (hue < 0) continue;
+        const double apart = std::fabs(std::fmod(hue - item + 540.0, 360.0) - 180.0);
+        EXPECT_GE(apart, 20.0) << r.file << " " << r.name << " hue " << hue << " vs item " << item;
+        ++compared;
+    }
+    EXPECT_GT(compared, 200);
+}
+
+// The title band is drawn rotated to end at x 457 and the screen frame is the only picture beside it: the
+// frame must be solid from there on (and likewise up to x 183 on the left), or a black seam shows.
+TEST_F(AssetPack, ScreenFrameIsSolidBesideTheTitleBand) {
+    const Picture& p = Pic("Graphics/window.png");
+    ASSERT_EQ(p.w, 640);
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            if (x >= 183 && x < 457) continue;
+            ASSERT_EQ(p.At(x, y)[3], 255) << "x " << x << " y " << y;
+        }
+    EXPECT_EQ(p.At(320, 240)[3], 0);  // the play field shows through
+}
+
+// The lead-in cover and the full-screen flash are 8 x 8 cells stretched 60 times with filtering, which reads
+// half a texel past each side (wrapping at the picture's edge): the ring round each cell must be its colour.
+TEST_F(AssetPack, StretchedColourCellsHaveNoFringe) {
+    const Picture& p = Pic("Graphics/color.png");
+    for (auto [cx, cy] : {std::pair{120, 104}, std::pair{64, 96}}) {
+        const unsigned char* c = p.At(cx, cy);
+        for (int y = cy - 1; y <= cy + 8; ++y)
+            for (int x = cx - 1; x <= cx + 8; ++x) {
+                const unsigned char* q = p.At((x + p.w) % p.w, (y + p.h) % p.h);
+                EXPECT_TRUE(std::equal(c, c + 4, q)) << "cell " << cx << "," << cy << " at " << x << "," << y;
+            }
+    }
+}
+
+// The hit-box marker is added over the ship's centre (its hot spot, 16, 24): every ship frame is dark there,
+// so the marker shows on the ship however bright the glows round it.
+TEST_F(AssetPack, ShipFramesAreDarkUnderTheHitBoxMarker) {
+    int frames = 0;
+    for (const RectRow& r : ReadInventory()) {
+        if ((r.file != "Graphics/player1.png" && r.file != "Graphics/player2.png") || r.name.rfind("ship", 0) != 0)
+            continue;
+        const Picture& p = Pic(r.file);
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx)
+                EXPECT_LT(Luma(p.At(r.x + 16 + dx, r.y + 24 + dy)), 60) << r.file << " " << r.name;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 48);
+}
+
+// The ship's shot and laser are drawn under the enemy bullets but stretched wide: their middles stay
+// half see-through so the bullets crossing them keep their shape. The enemy laser stays solid.
+TEST_F(AssetPack, ShipShotAndLaserAreSeeThroughInTheMiddle) {
+    const Picture& ship = Pic("Graphics/player1.png");
+    int most = 0;
+    for (int y = 149; y < 149 + 35; ++y) most = std::max<int>(most, ship.At(31 + 3, y)[3]);
+    EXPECT_LE(most, 180) << "main shot";
+    const Picture& laser = Pic("Graphics/laser.png");
+    for (auto [x, name] : {std::pair{20, "ship laser"}, std::pair{225 + 37, "hyper laser"}}) {
+        most = 0;
+        for (int y = 0; y < 688; ++y) most = std::max<int>(most, laser.At(x, y)[3]);
+        EXPECT_LE(most, 180) << name;
+    }
+    most = 0;
+    for (int y = 0; y < 688; ++y) most = std::max<int>(most, laser.At(180, y)[3]);
+    EXPECT_EQ(most, 255) << "enemy laser";
 }
 
 }  // namespace

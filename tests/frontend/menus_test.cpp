@@ -304,5 +304,25 @@ TEST_F(FrontEndTest, OutOfRangeOptionValuesShowAsRead) {
     }
 }
 
+// The options screen keeps the key panel parked just left of the screen, some of its names reaching over
+// x 0: the frame picture has to go on after it, or those names show on the frame's left panel.
+TEST_F(FrontEndTest, FrameCoversThePanelsParkedBesideTheOptions) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 3);
+    Steps(30);
+    ASSERT_EQ(PanelSlideB, 400);
+    headless::Step();
+    const std::vector<hgeQuad>& quads = headless::FrameQuads();
+    int frame = -1, lastPanel = -1;
+    for (int i = 0; i < static_cast<int>(quads.size()); ++i) {
+        const hgeQuad& q = quads[i];
+        if (q.tex == OptionsTexture) lastPanel = i;
+        if (std::fabs(q.v[0].z - 0.05f) < 1e-6f && std::fabs(q.v[1].x - q.v[0].x - 640) < 0.01f) frame = i;
+    }
+    ASSERT_GE(lastPanel, 0);
+    EXPECT_GT(frame, lastPanel);
+}
+
 }  // namespace
 }  // namespace kltest

@@ -4,7 +4,7 @@
 import numpy as np
 from PIL import Image, ImageDraw
 
-from art_sprites import FONT_BOLD, FONT_COND, FONT_SERIF, font, glow, rgb, shade, ship, text_image
+from art_sprites import FONT_BOLD, FONT_COND, FONT_SERIF, downsample, font, glow, rgb, shade, ship, text_image, to_image
 
 
 def _panel(w, h, color=(14, 18, 40), alpha=200, edge=(110, 150, 230), radius=6):
@@ -14,9 +14,29 @@ def _panel(w, h, color=(14, 18, 40), alpha=200, edge=(110, 150, 230), radius=6):
     return im, d
 
 
+FONT_THIN = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf"
+
+
+def thin_text(w, h, text, size, color, edge_alpha):
+    """Light-weight text with a faint dark edge. The HUD digits and the combo label are also drawn huge and
+    added over the field (the combo count), where every pixel of ink hides what is under it."""
+    f = font(size, FONT_THIN)
+    while size > 6:
+        f = font(size, FONT_THIN)
+        bb = f.getbbox(text, stroke_width=1)
+        if bb[2] - bb[0] <= w - 1 and bb[3] - bb[1] <= h - 1:
+            break
+        size -= 1
+    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    ImageDraw.Draw(im).text((w / 2, h / 2), text, font=f, fill=rgb(color) + (255,), anchor="mm", stroke_width=1,
+                            stroke_fill=(10, 12, 30, edge_alpha))
+    return im
+
+
 def digit(w, h, ch):
-    im = text_image(w, h, ch, h, "#ffffff", FONT_COND, outline=1)
+    im = thin_text(w, h, ch, h, "#ffffff", 150)
     arr = np.asarray(im).astype(np.float32)
+    arr[..., 3] *= 0.85
     # a soft vertical sheen keeps tinted digits lively
     arr[..., :3] *= np.linspace(1.0, 0.82, h)[:, None, None]
     return Image.fromarray(arr.astype(np.uint8), "RGBA")
@@ -45,6 +65,10 @@ def bigglyph(w, h, ch, ink=GLYPH_INK):
     return im
 
 
+def combolabel(w, h, text):
+    return thin_text(w, h, text, h, "#d8e0ff", 110)
+
+
 def label(w, h, text, size, color):
     return text_image(w, h, text, size, color, FONT_BOLD, outline=2)
 
@@ -59,11 +83,17 @@ def shadow(w, h):
 
 
 def hitbox(w, h):
-    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    d = ImageDraw.Draw(im)
-    d.rectangle([0, 0, w - 1, h - 1], outline=(255, 255, 255, 255))
-    d.rectangle([w // 2 - 1, h // 2 - 1, w // 2, h // 2], fill=(255, 255, 255, 255))
-    return im
+    """Hit-box marker, drawn added over the dark well at the ship's centre (its colour adds blue): a white
+    ring and dot, a blue glow between them."""
+    ss = 4
+    ys, xs = np.mgrid[0:h * ss, 0:w * ss].astype(np.float32)
+    r = np.hypot((xs + 0.5) / ss - w / 2, (ys + 0.5) / ss - h / 2)
+    ring = (np.abs(r - (w / 2 - 1.1)) < 0.75) | (r < 1.1)
+    inside = r < w / 2 - 1.1
+    a = np.where(ring, 1.0, np.where(inside, 0.5, 0.0))
+    v = np.where(ring, 1.0, 0.0)
+    a, v = downsample(a, ss), downsample(v * a, ss) / np.maximum(downsample(a, ss), 1e-4)
+    return to_image(v, v, v, a)
 
 
 def vbar(w, h):
@@ -87,13 +117,34 @@ def hbar(w, h, color):
 
 
 def hbarback(w, h):
-    """Empty boss gauge: a dark capsule with tenth marks, also seen idle at the top of the left panel."""
-    im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    """Empty boss gauge: a sunken trough, hatched where no health fills it, with tenth marks and its name at
+    the right end. Its right part shows at the top of the left panel between boss fights, so it has to read
+    as an empty gauge there; the fill covers it from the left."""
+    ss = 4
+    big = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(big)
+    d.rounded_rectangle([0, 0, w * ss - 1, h * ss - 1], radius=h * ss // 2, fill=(255, 255, 255, 255))
+    mask = np.asarray(big)[..., 3].astype(np.float32) / 255
+    mask = mask.reshape(h, ss, w, ss).mean(axis=(1, 3))
+    ys, xs = np.mgrid[0:h, 0:w].astype(np.float32)
+    # sunken: dark under the top lip, a little lighter toward the bottom
+    t = ys / (h - 1)
+    base = np.stack([22 + 26 * t, 8 + 10 * t, 16 + 14 * t], axis=-1)
+    hatch = np.mod(xs + ys, 8) < 2
+    base = np.where(hatch[..., None], base + np.array([46, 12, 20]), base)
+    top = ys < 2
+    base = np.where(top[..., None], base * 0.45, base)
+    arr = np.concatenate([base / 255, (mask * 0.94)[..., None]], axis=-1)
+    im = Image.fromarray((np.clip(arr, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
     d = ImageDraw.Draw(im)
-    d.rounded_rectangle([0, 0, w - 1, h - 1], radius=h // 2, fill=(16, 10, 24, 215))
     for i in range(1, 10):
         x = round(w * i / 10)
-        d.line([x, 4, x, h - 5], fill=(70, 52, 64, 255) if i != 5 else (110, 84, 80, 255))
+        if x > w - 66:
+            continue  # the name sits there
+        d.line([x, 3, x, h - 4], fill=(150, 96, 104, 255) if i != 5 else (210, 150, 130, 255))
+    d.line([h // 2, h - 2, w - h // 2, h - 2], fill=(120, 70, 80, 200))
+    t = text_image(48, h, "BOSS", 11, "#e07080", FONT_COND, outline=1)
+    im.alpha_composite(t, (w - 62, 0))
     return im
 
 

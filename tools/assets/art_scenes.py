@@ -253,8 +253,9 @@ def logo(w, h):
     return im
 
 
-def window(w, h, left=176, right=464):
-    """Screen frame: opaque side panels, the play field between them left clear."""
+def window(w, h, left=183, right=457):
+    """Screen frame: opaque side panels, the play field between them left clear. The panels reach 7 px into
+    the field's 176..464 band: the title band ends at x 457, and the HUD numbers keep inside 183..457."""
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
     n = fbm(xs, ys, 40.0, 0, 55, 3)
@@ -263,22 +264,34 @@ def window(w, h, left=176, right=464):
     arr = np.concatenate([base, side[..., None].astype(np.float64)], axis=-1)
     im = Image.fromarray((np.clip(arr, 0, 1) * 255 + 0.5).astype(np.uint8), "RGBA")
     d = ImageDraw.Draw(im)
-    for x0, x1 in ((0, left), (right, w)):
+    inner = 7  # width of the rails along the field
+    for x0, x1 in ((0, left - inner), (right + inner, w)):
         d.rectangle([x0 + 6, 6, x1 - 7, h - 7], outline=(90, 110, 170, 255), width=2)
         for y in range(40, h - 40, 48):
             d.line([x0 + 14, y, x1 - 15, y], fill=(40, 50, 90, 255), width=1)
-    d.line([left - 2, 0, left - 2, h], fill=(140, 200, 255, 255), width=3)
-    d.line([right + 1, 0, right + 1, h], fill=(140, 200, 255, 255), width=3)
+    # metal rails, lit on the edge that meets the field
+    for xa, xb, lit in ((left - inner, left - 1, left - 2), (right, right + inner - 1, right + 1)):
+        d.rectangle([xa, 0, xb, h], fill=(30, 40, 72, 255))
+        d.line([xa + 2, 0, xa + 2, h], fill=(60, 78, 128, 255), width=1)
+        d.line([lit, 0, lit, h], fill=(140, 200, 255, 255), width=2)
     # the name keeps below y 150: the upper HUD panel slides over the top of this panel in boss fights
     title_im = text_image(h - 170, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
-    im.alpha_composite(title_im, (left // 2 - 20, 150))
-    d.rectangle([right + 96, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
+    im.alpha_composite(title_im, ((left - inner) // 2 - 20, 150))
+    d.rectangle([560, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
     for i, lab in enumerate(("SHOT", "LASER", "BOMB", "HYPER")):
         t = text_image(150, 20, lab, 13, "#8090c0", align="left")
-        im.alpha_composite(t, (right + 16, 40 + 30 * i))
+        im.alpha_composite(t, (480, 40 + 30 * i))
     sh = ship(32, 48, "#d8e4f0")
-    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (right + 56, 300))
+    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (520, 300))
     return im
+
+
+# Cells the game stretches over the screen (scale 60), each with the colour its one-texel ring must share:
+# filtered sampling reads half a texel past the cell, and the texture wraps at the picture's edge.
+STRETCHED_CELLS = (
+    ((120, 104), (0, 0, 0)),  # stage lead-in cover: the screen fades in from black
+    ((64, 96), (255, 255, 255)),  # full-screen flash
+)
 
 
 def palette(w, h):
@@ -296,4 +309,8 @@ def palette(w, h):
                 lum = 0.25 + 0.6 * (cy - 2) / 14
                 c = tuple(int(255 * min(1, max(0, lum + 0.5 * math.cos(2 * math.pi * (hue - k / 3))))) for k in range(3))
             d.rectangle([cx * 8, cy * 8, cx * 8 + 7, cy * 8 + 7], fill=c + (255,))
+    for (x, y), c in STRETCHED_CELLS:
+        for yy in range(y - 1, y + 9):
+            for xx in range(x - 1, x + 9):
+                im.putpixel((xx % w, yy % h), c + (255,))
     return im

@@ -125,30 +125,39 @@ def bullet(w, h, shape, color, r, frame=0):
         stripe = np.abs(x * 0.8 + y * 0.6) < R * 0.25
         core = np.where(stripe & (d < -0.8), core * 0.15, core)
     inside = np.clip(0.5 - d * 1.5, 0, 1)
+    edge = np.clip((np.minimum(w / 2 - np.abs(x), h / 2 - np.abs(y))) / 1.5, 0, 1)
+    # a dark outline round the body: bullets stay readable over the ship's bright shots and laser
+    ow = max(1.1, R * 0.14)
+    line = np.clip((ow - d) / 0.5, 0, 1) * np.clip(d * 1.5 + 1.0, 0, 1) * edge * 0.9
     glow_w = max(1.0, R * 0.45)
-    glow = np.exp(-np.maximum(d, 0) / glow_w) * 0.75
-    glow *= np.clip((np.minimum(w / 2 - np.abs(x), h / 2 - np.abs(y))) / 1.5, 0, 1)
-    a = np.maximum(inside, glow)
+    glow = np.exp(-np.maximum(d - ow, 0) / glow_w) * 0.6 * (d > 0) * edge
     rim = np.clip(1 - depth * 1.6, 0, 1) * inside
     rr = cr * (1 - core) + core
     gg = cg * (1 - core) + core
     bb = cb * (1 - core) + core
-    # a dark-tinted rim line keeps bullets readable on bright backdrops
-    rr = rr * (1 - 0.25 * rim)
-    gg = gg * (1 - 0.25 * rim)
-    bb = bb * (1 - 0.25 * rim)
-    return to_image(*(downsample(c, ss) for c in (rr * (inside + glow * (1 - inside)) / np.maximum(a, 1e-4),
-                                                   gg * (inside + glow * (1 - inside)) / np.maximum(a, 1e-4),
-                                                   bb * (inside + glow * (1 - inside)) / np.maximum(a, 1e-4), a)))
+    # the body's rim a shade darker than its colour
+    body = [c * (1 - 0.25 * rim) for c in (rr, gg, bb)]
+    dark = (0.05, 0.04, 0.1)
+    # layers, back to front: glow, outline, body
+    a = glow
+    out = [np.full_like(glow, ch) * glow for ch in (cr, cg, cb)]
+    out = [o * (1 - line) + dk * line for o, dk in zip(out, dark)]
+    a = a * (1 - line) + line
+    out = [o * (1 - inside) + b * inside for o, b in zip(out, body)]
+    a = a * (1 - inside) + inside
+    a_s = downsample(a, ss)
+    return to_image(*(downsample(o, ss) / np.maximum(a_s, 1e-4) for o in out), a_s)
 
 
-def glow(w, h, color="#ffffff", hard=0.0):
+def glow(w, h, color="#ffffff", hard=0.0, peak=1.0):
+    """Round glow; peak < 1 for glows that pile up around the ship, where a white-hot middle would bury the
+    bullets near it."""
     x, y = grid(w, h, 1)
     k = np.hypot(x / (w / 2), y / (h / 2))
-    a = np.clip(1 - k, 0, 1) ** 2
+    a = np.clip(1 - k, 0, 1) ** 2 * peak
     a = np.maximum(a, hard * (k < 0.3))
     c = [v / 255 for v in rgb(color)]
-    white = np.clip(1 - k * 2.5, 0, 1)
+    white = np.clip(1 - k * 2.5, 0, 1) * peak
     return to_image(*(np.full_like(a, ch) * (1 - white) + white for ch in c), a)
 
 
@@ -173,10 +182,24 @@ def spark(w, h, color):
     return to_image(*(downsample(np.full_like(a, ch) * (1 - white) + white, 2) for ch in c), downsample(a, 2))
 
 
+ITEM_GOLD = "#ffdc20"  # no enemy bullet is painted in this hue (inventory.json keeps it that way)
+
+
 def item(w, h):
-    im = bullet(w, h, "diamond", "#ffc020", 5)
+    """Point item: a flat gold chip with a dark edge and a dark P. Bullets glow and have white hearts; the
+    chip has neither, so the two never read alike."""
+    ss = 4
+    x, y = grid(w, h, ss)
+    d = (np.abs(x) + np.abs(y) * 0.8) - (min(w, h) / 2 - 0.6)
+    body = np.clip(0.5 - d * 1.5, 0, 1)
+    inner = np.clip(0.5 - (d + 1.6) * 1.5, 0, 1)
+    c = np.asarray(rgb(ITEM_GOLD), np.float32) / 255
+    shine = np.clip(0.95 - (y + h / 2) / h * 0.35, 0, 1)
+    edge = np.array([0.36, 0.2, 0.0])
+    cols = [edge[i] * (1 - inner) + c[i] * shine * inner for i in range(3)]
+    im = to_image(*(downsample(ch, ss) for ch in cols), downsample(body, ss))
     d = ImageDraw.Draw(im)
-    d.text((w / 2, h / 2 + 0.5), "P", font=font(8), fill=(120, 60, 0, 255), anchor="mm")
+    d.text((w / 2, h / 2 + 0.5), "P", font=font(9), fill=(70, 34, 0, 255), anchor="mm")
     return im
 
 
@@ -210,7 +233,9 @@ def beam(w, h, color):
     return to_image(*(ch * (1 - core) + core for ch in c), a)
 
 
-def laser(w, h, color, seed):
+def laser(w, h, color, seed, soft=False):
+    """Laser ribbon with a white-hot middle; soft (the ship's own): lit edges and a tinted, half see-through
+    middle, so enemy bullets over it keep their shape."""
     rng = np.random.RandomState(seed)
     x, y = grid(w, h, 1)
     k = np.abs(x) / (w / 2)
@@ -218,8 +243,16 @@ def laser(w, h, color, seed):
     bands = np.repeat(rng.uniform(0.75, 1.0, h // 14 + 2), 14)[:h][:, None]
     wave = 0.08 * np.sin(np.arange(h)[:, None] * 0.45 + rng.uniform(0, 6))
     width = (0.55 + 0.25 * np.repeat(rng.uniform(0, 1, h // 7 + 2), 7)[:h][:, None])
-    a = np.clip(1 - k / width, 0, 1) ** 0.8 * (bands + wave)
-    core = np.clip(1 - k / (width * 0.35), 0, 1)
+    if not soft:
+        a = np.clip(1 - k / width, 0, 1) ** 0.8 * (bands + wave)
+        core = np.clip(1 - k / (width * 0.35), 0, 1)
+        c = [v / 255 for v in rgb(color)]
+        return to_image(*(np.clip(ch * (1 - core) + core, 0, 1) for ch in c), np.clip(a, 0, 1))
+    kk = k / width
+    body = np.clip(1 - kk, 0, 1) ** 0.6
+    edge = np.exp(-((kk - 0.7) / 0.18) ** 2)
+    a = np.clip(body * 0.42 + edge * 0.5, 0, 1) * (bands + wave) * (kk < 1)
+    core = np.clip(edge * 0.55, 0, 1)
     c = [v / 255 for v in rgb(color)]
     return to_image(*(np.clip(ch * (1 - core) + core, 0, 1) for ch in c), np.clip(a, 0, 1))
 
@@ -349,8 +382,9 @@ def _glow_dot(pen, u, v, r, color):
     pen.ellipse(u, v, r * 0.45, r * 0.45 * pen.w / pen.h, (255, 255, 255, 255))
 
 
-def ship(w, h, color, bank=0.0, frame=0):
-    """The player's fighter, nose up; bank > 0 rolls to the right."""
+def ship(w, h, color, bank=0.0, frame=0, well=False):
+    """The player's fighter, nose up; bank > 0 rolls to the right. well: the dark spot under the hit-box
+    marker, for the pictures the game flies."""
     ss = 6
     pen = Pen(w, h, ss, face_down=False)
     base = rgb(color)
@@ -366,12 +400,19 @@ def ship(w, h, color, bank=0.0, frame=0):
     pen.sympoly([(0.0, 0.98), (0.12, 0.6), (0.22, 0.0), (0.26, -0.55), (0.2, -0.76)], base + (255,), line)
     pen.sympoly([(0.0, 0.9), (0.07, 0.55), (0.1, 0.0), (0.08, -0.5)], light + (255,))
     pen.poly([(0.42, -0.35), (0.5, -0.5), (0.44, -0.72), (0.38, -0.5)], shade(base, 0.7) + (255,), line)
-    pen.ellipse(0, 0.32, 0.1, 0.16, (90, 220, 255, 255), (20, 60, 110, 255))
-    pen.ellipse(-0.03, 0.38, 0.035, 0.06, (230, 255, 255, 255))
+    pen.ellipse(0, 0.5, 0.09, 0.13, (90, 220, 255, 255), (20, 60, 110, 255))
+    pen.ellipse(-0.025, 0.55, 0.03, 0.05, (230, 255, 255, 255))
     for u in (-0.9, 0.9):
         pen.ellipse(u, -0.5, 0.06, 0.04, (255, 80, 80, 255) if u < 0 else (80, 255, 120, 255))
-    im = pen.finish()
-    return bank_warp(im, bank / 4.0)
+    im = bank_warp(pen.finish(), bank / 4.0)
+    if well:
+        # a dark well round the hot spot, whatever the roll: the hit-box marker is added over it, and stays
+        # visible however bright the ship's own flashes round it are
+        wp = Pen(w, h, ss, face_down=False)
+        wp.ellipse(0, 0, 6.5 / (w / 2), 6.5 / (h / 2), line, line)
+        wp.ellipse(0, 0, 5.5 / (w / 2), 5.5 / (h / 2), (6, 8, 22, 255))
+        im.alpha_composite(wp.finish())
+    return im
 
 
 def bank_warp(im, b):
@@ -400,12 +441,16 @@ def option(w, h):
 
 
 def shot(w, h, color):
+    """The ship's shot: a lit rim round a see-through middle. It is stretched wide and doubled by an added
+    red glow, so a solid body would wash out the enemy bullets it passes."""
     x, y = grid(w, h, 3)
     d = _vesica(x, y, w / 2 - 0.2, h / 2 - 0.3)
-    a = np.clip(0.5 - d * 2, 0, 1)
-    core = np.clip(-d / (w / 2), 0, 1)
+    body = np.clip(0.5 - d * 2, 0, 1)
+    rim = np.clip(1 - (-d) / max(w / 4, 0.8), 0, 1)
+    a = body * (0.3 + 0.6 * rim)
     c = [v / 255 for v in rgb(color)]
-    return to_image(*(downsample(ch * (1 - core) + core, 3) for ch in c), downsample(a, 3))
+    light = 0.35 * rim
+    return to_image(*(downsample(ch * (1 - light) + light, 3) for ch in c), downsample(a, 3))
 
 
 def hypershot(w, h):
