@@ -9,6 +9,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/clock.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 
 namespace {
@@ -142,7 +143,7 @@ void OrbiterBecomesItem(int s) {
     if (BossAge() >= 0) return;
     SpawnItem(0, 208, 192, 16, 16, B.x[s], B.y[s], 0, 1);
     ItemTable.attracted[LastItemSlot] = 1;
-    B.free[s] = 1;
+    FreeSlot(B, s);
 }
 
 void Orbit(int s, float turn) {

@@ -145,7 +145,7 @@ int SpawnBullet(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
     B.delay[s] = 0;
     B.owner[s] = 0;
     B.laserLength[s] = 0;
-    B.free[s] = 0;
+    UseSlot(B, s);
     LastBulletSlot = s;
     B.eraseResist[s] = EraseResistFor(moveType);
     return s;
@@ -165,7 +165,7 @@ void UpdateBullet(int s) {
         if (BulletHitTest(dx, dy, s)) ReportPlayerHit();
         BulletProgram(s);
         const float b = RemovalMargin(B.moveType[s]);
-        if (B.x[s] < 176 - b || B.y[s] < -b || B.x[s] > 464 + b || B.y[s] > 480 + b) B.free[s] = 1;
+        if (B.x[s] < 176 - b || B.y[s] < -b || B.x[s] > 464 + b || B.y[s] > 480 + b) FreeSlot(B, s);
     }
     DrawBullet(s);
     if (!FreezeFlag) MoveBullet(s);
@@ -201,7 +201,7 @@ bool BulletHitTest(float dx, float dy, int s) {
 
 void CancelEnemyLasers(int enemySlot) {
     for (int s = 0; s < BULLET_SLOTS; ++s)
-        if (B.free[s] == 0 && IsLaser(s) && B.owner[s] == (float)enemySlot) B.free[s] = 1;
+        if (B.free[s] == 0 && IsLaser(s) && B.owner[s] == (float)enemySlot) FreeSlot(B, s);
 }
 
 void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {

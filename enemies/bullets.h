@@ -13,6 +13,7 @@ constexpr int BULLET_SLOTS = 1500;
 
 struct BulletTableFields {
     uint8_t free[BULLET_SLOTS];  // 1 = free
+    int lowestFree;  // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[BULLET_SLOTS];
     int32_t srcX[BULLET_SLOTS], srcY[BULLET_SLOTS], srcW[BULLET_SLOTS];
     float srcH[BULLET_SLOTS];  // grows for growing beams and lasers

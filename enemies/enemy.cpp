@@ -47,7 +47,7 @@ void RemoveIfOffScreen(int s) {
     if (T.groundY[s] > 0) m += 128;
     if (T.intangible[s] != 0 || ParentIsHull(s)) return;
     if (T.x[s] < 182 - m || T.y[s] < -m || T.x[s] > 480 + m || T.y[s] > 470 + m) {
-        T.free[s] = 1;
+        FreeSlot(T, s);
         CancelEnemyLasers(s);
     }
 }
@@ -107,7 +107,7 @@ int SpawnEnemy(int texture, float srcX, float srcY, float srcW, float srcH, floa
     T.variant[s] = 0;
     T.aux[s] = 0;
     T.hitFlash[s] = 0;
-    T.free[s] = 0;
+    UseSlot(T, s);
     LastSpawnedSlot = s;
     return s;
 }

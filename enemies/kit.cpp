@@ -8,6 +8,7 @@
 #include "playfield/player.h"
 #include "playfield/sound.h"
 #include "shell/clock.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 
 double HslRed = 0, HslGreen = 0, HslBlue = 0;
@@ -96,7 +97,7 @@ bool ChildDies(int slot, int parentType) {
     return true;
 }
 
-void FreeEnemy(int slot) { T.free[slot] = 1; }
+void FreeEnemy(int slot) { FreeSlot(T, slot); }
 
 void KillAndFree(int slot) {
     KillEnemy(slot);

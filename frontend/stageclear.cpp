@@ -16,6 +16,7 @@
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/layers.h"
 
@@ -154,7 +155,7 @@ void MoveOn() {
     ClearLayerTable();
     Score += static_cast<int64_t>(GoldCount) * 100 + static_cast<int64_t>(MaxCombo) * 1000;
     if (DeathCount == 0) Score += StageBonus();
-    for (uint8_t& f : EffectTable.free) f = 1;
+    FreeAllSlots(EffectTable);
     StageEnd();
     StopMusic();
     StageNumber += 1;

@@ -299,7 +299,7 @@ int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
     E.blue[s] = blue;
     E.parameter[s] = parameter;
     E.age[s] = age;
-    E.free[s] = 0;
+    UseSlot(E, s);
     LastEffectSlot = s;
     return s;
 }
@@ -312,14 +312,14 @@ void UpdateEffect(int s) {
     sp->SetBlendMode(NORMAL);
     const int kind = E.kind[s];
     if (kind < 1 || kind > 19) {  // no such kind: nothing to draw, and the slot is not kept
-        E.free[s] = SLOT_FREE;
+        FreeSlot(E, s);
         return;
     }
     const EffectKindRule& rule = KindRules[kind];
     const bool ends = rule.step(s);
     sp->SetBlendMode(rule.blend);
     DrawEffect(s, rule.draw);
-    if (ends) E.free[s] = 1;
+    if (ends) FreeSlot(E, s);
 }
 
 void ResetEffectState() {

@@ -63,7 +63,7 @@ void SpawnItem(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     ItemTable.type[slot] = type;
     ItemTable.age[slot] = 0;
     ItemTable.attracted[slot] = 0;
-    ItemTable.free[slot] = 0;
+    UseSlot(ItemTable, slot);
     LastItemSlot = slot;
 }
 
@@ -81,7 +81,7 @@ void UpdateItem(int slot) {
     if ((d > HOMING_RANGE && !ItemTable.attracted[slot]) || RespawnFlag || DeathFlag || FrameCounter < 0) {
         spr->RenderEx(ItemTable.x[slot], ItemTable.y[slot], 0, 1.2f);
         ItemTable.y[slot] += FALL_SPEED;
-        if (ItemTable.y[slot] >= 480) ItemTable.free[slot] = 1;
+        if (ItemTable.y[slot] >= 480) FreeSlot(ItemTable, slot);
         return;
     }
 
@@ -95,7 +95,7 @@ void UpdateItem(int slot) {
 
     if (dx + dy <= 15) {
         ItemTable.attracted[slot] = 1;
-        ItemTable.free[slot] = 1;
+        FreeSlot(ItemTable, slot);
         GoldCount += 1;
         Score += ComboCount * 10 + MaxCombo * 5;
     }
@@ -180,6 +180,6 @@ void ConvertBulletsToItems() {
         if (!(BulletTable.eraseResist[b] < 200)) continue;
         SpawnPointItem(BulletTable.x[b], BulletTable.y[b]);
         ItemTable.attracted[LastItemSlot] = 1;
-        BulletTable.free[b] = 1;
+        FreeSlot(BulletTable, b);
     }
 }

@@ -142,7 +142,7 @@ void UpdateLaserSegment(int slot) {
         SpawnEffect(19, 0, 192, 64, 64, PlayerX, LaserTipY, 1.8f, 1.2f, 0, 0.7f, 2, 249, hyper ? 127 : 231,
                     hyper ? 255 : 101, hyper ? 0 : 26, 0, 0);
     }
-    ShotTable.free[slot] = 1;  // one update only; still moved and drawn now
+    FreeSlot(ShotTable, slot);  // one update only; still moved and drawn now
     CutEnemyLasers(d);
 }
 
@@ -162,7 +162,7 @@ void EraseBullets(int slot) {
         if (BulletTable.eraseResist[b] > 0) continue;
         SpawnItem(0, 208, 192, 16, 16, BulletTable.x[b], BulletTable.y[b], 0, 1);
         ItemTable.attracted[LastItemSlot] = 1;
-        BulletTable.free[b] = 1;
+        FreeSlot(BulletTable, b);
         if (Rand() % 500 <= HyperLevel * HyperLevel - 2) {
             // the bonus enemy: y is drawn before x
             const float y = 68 + Rand() % 64;
@@ -184,7 +184,7 @@ void UpdateBlast(int slot) {
     const int life = ShotTable.kind[slot] == SHOT_BOMB ? 150 : 40;
     if (age >= life) {
         BombActive = 0;
-        ShotTable.free[slot] = 1;
+        FreeSlot(ShotTable, slot);
     }
     ShotTable.sprite[slot]->SetTextureRect(static_cast<float>((age % 68) / 4 * 100), 0, 100, 100);
     for (int e = 0; e < ENEMY_SLOTS; ++e) {
@@ -201,7 +201,7 @@ void UpdateBlast(int slot) {
     const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
     const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
     if (dx * dx + dy * dy <= r * r) {
-        ShotTable.free[slot] = 1;
+        FreeSlot(ShotTable, slot);
         Score += 10;
         if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
     }
@@ -356,7 +356,7 @@ bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, flo
     ShotTable.alpha[slot] = alpha;
     ShotTable.damage[slot] = damage;
     ShotTable.age[slot] = 0;
-    ShotTable.free[slot] = 0;
+    UseSlot(ShotTable, slot);
     return true;
 }
 
@@ -380,14 +380,14 @@ void UpdateShot(int slot) {
 
     switch (ShotTable.kind[slot]) {
         case SHOT_BURST:
-            if (OutsideShotBounds(slot)) ShotTable.free[slot] = 1;
+            if (OutsideShotBounds(slot)) FreeSlot(ShotTable, slot);
             break;
         case SHOT_LASER:
             UpdateLaserSegment(slot);
             break;
         case SHOT_HYPER:
             EraseBullets(slot);
-            if (OutsideShotBounds(slot)) ShotTable.free[slot] = 1;
+            if (OutsideShotBounds(slot)) FreeSlot(ShotTable, slot);
             break;
         case SHOT_BOMB:
         case SHOT_AUTOBOMB:

@@ -1,10 +1,14 @@
 // The operations every object table shares (effects, shots, items, enemies,
 // bullets). A table is a struct of parallel slot arrays with a byte marker
-// `free` (1 = free, anything else in use) and one sprite per slot that lives
-// for the whole run.
+// `free` (1 = free, anything else in use), one sprite per slot that lives
+// for the whole run, and `lowestFree`: every slot below it is in use, so the
+// search for the lowest free slot starts there. Markers are therefore only
+// written through FreeSlot, UseSlot and FreeAllSlots, never directly.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -34,15 +38,30 @@ void CreateSlotSprites(Table& table) {
 template <typename Table>
 void FreeAllSlots(Table& table) {
     std::memset(table.free, SLOT_FREE, sizeof table.free);
+    table.lowestFree = 0;
+}
+
+template <typename Table>
+void FreeSlot(Table& table, int slot) {
+    table.free[slot] = SLOT_FREE;
+    if (slot < table.lowestFree) table.lowestFree = slot;
+}
+
+template <typename Table>
+void UseSlot(Table& table, int slot) {
+    table.free[slot] = 0;
 }
 
 // The lowest free slot below `limit`, or -1 when there is none. A slot whose
 // sprite has not been made yet (tools that skip the logo sequence) gets it here.
 template <typename Table>
 int TakeFreeSlot(Table& table, int limit = SlotCount<Table>()) {
-    int slot = 0;
+    // A marker written directly would show here in debug builds.
+    assert(!std::memchr(table.free, SLOT_FREE, std::min(table.lowestFree, limit)));
+    int slot = table.lowestFree;
     while (slot < limit && SlotInUse(table, slot)) ++slot;
-    if (slot == limit) return -1;
+    table.lowestFree = slot;
+    if (slot >= limit) return -1;
     if (!table.sprite[slot]) table.sprite[slot] = new hgeSprite(0, 0, 0, 0, 0);
     return slot;
 }

@@ -4,6 +4,7 @@
 #include "enemies/boss.h"
 #include "enemies_fixture.h"
 #include "shell/lifecycle.h"
+#include "shell/slot_table.h"
 #include "stages/stages.h"
 
 namespace kltest {
@@ -100,7 +101,7 @@ TEST_F(Stage23BossTest, TwoArmedBossLaunchesLaserFliersFromBothSides) {
                 EXPECT_EQ(EnemyTable.heading[e], EnemyTable.age[s] % 50 == 0 ? 90 : 270);
             }
         for (int e = 0; e < ENEMY_SLOTS; ++e)  // keep the field clear of the fliers' beams
-            if (EnemyTable.free[e] == 0 && EnemyTable.type[e] == 26 && EnemyTable.age[e] > 5) EnemyTable.free[e] = 1;
+            if (EnemyTable.free[e] == 0 && EnemyTable.type[e] == 26 && EnemyTable.age[e] > 5) FreeSlot(EnemyTable, e);
     }
     ASSERT_EQ(launches.size(), 17u);  // 9 from the right, 8 from the left
     EXPECT_EQ(launches.front().first, 1100);
@@ -163,7 +164,7 @@ TEST_F(Stage23BossTest, BombIsUntouchableAtPlayLevel2) {
         const int s = SpawnEnemy(35, 116, 0, 51, 52, 320, 120, 1, 1, 180, 0.7f, 2, 39, level == 2 ? 50000 : 20, 255);
         for (int f = 1; f <= 41; ++f) UpdateEnemy(s);
         EXPECT_EQ(EnemyTable.intangible[s], level == 2 ? 1 : 0) << level;
-        EnemyTable.free[s] = 1;
+        FreeSlot(EnemyTable, s);
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "enemies_fixture.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -104,7 +105,7 @@ TEST_F(EnemiesTest, SpinnerTurnsThirtyPerFrameThenLeavesByPlayLevel) {
         EXPECT_FLOAT_EQ(BulletTable.speed[b], 0);
         Step(b, 1);
         EXPECT_FLOAT_EQ(BulletTable.speed[b], pl == 2 ? 5 : 2.5f);
-        BulletTable.free[b] = 1;
+        FreeSlot(BulletTable, b);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "behaviour_fixture.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(BehaviourTest, CarrierStopsThenLeavesSidewaysByItsAlpha) {
         Run(c, 70);
         EXPECT_FLOAT_EQ(EnemyTable.speed[c], 1);
         EXPECT_FLOAT_EQ(EnemyTable.heading[c], alpha == 255 ? 90 : 270);
-        EnemyTable.free[c] = 1;
+        FreeSlot(EnemyTable, c);
     }
 }
 
@@ -352,7 +353,8 @@ TEST_F(BehaviourTest, BladesSwingOutFromTheirHubAndBack) {
         EXPECT_NEAR(EnemyTable.x[b], 320 + c.radius, 0.05) << c.type << " at " << c.age;
         // 0 degrees taken as 0/57.3 radians is a hair short of a full turn
         EXPECT_NEAR(EnemyTable.y[b], 240, 0.25) << c.type << " at " << c.age;
-        EnemyTable.free[hub] = EnemyTable.free[b] = 1;
+        FreeSlot(EnemyTable, hub);
+        FreeSlot(EnemyTable, b);
     }
 }
 

@@ -1,5 +1,6 @@
 // Effect kinds: how long each lives, the emitters, anchors and followers.
 #include "enemies_fixture.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -79,7 +80,7 @@ TEST_F(EnemiesTest, FollowersEndTheUpdateAfterTheirEnemyIsGone) {
     UpdateEffect(flame);
     EXPECT_FLOAT_EQ(EffectTable.x[flame], 272);  // type 41: 48 to the left for alpha 255
     EXPECT_FLOAT_EQ(EffectTable.y[flame], 100);
-    EnemyTable.free[e] = 1;
+    FreeSlot(EnemyTable, e);
     const int glint = Effect(16, 255, 0, 0, 0, e);
     UpdateEffect(flame);
     EXPECT_EQ(EffectTable.free[flame], 1);
@@ -218,7 +219,7 @@ TEST_F(EnemiesTest, EffectOfNoKnownKindGivesItsSlotBack) {
         EXPECT_EQ(EffectTable.free[s], 1);
         EXPECT_EQ(headless::FrameQuads().size(), quads);  // nothing drawn
         EXPECT_EQ(Effect(1), s);  // the next spawn takes the slot again
-        EffectTable.free[s] = 1;
+        FreeSlot(EffectTable, s);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "enemies_fixture.h"
 #include "shell/lifecycle.h"
+#include "shell/slot_table.h"
 #include "stages/stages.h"
 
 namespace kltest {
@@ -56,7 +57,7 @@ TEST_F(EnemiesTest, FullEnemyTableRefusesASpawnAndNeverUsesSlot400) {
 TEST_F(EnemiesTest, FullEffectTableRefusesASpawn) {
     for (int i = 0; i < EFFECT_SLOTS; ++i)
         ASSERT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), i);
-    EffectTable.free[5] = 1;
+    FreeSlot(EffectTable, 5);
     EXPECT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), 5);
     EXPECT_EQ(SpawnEffect(45, 0, 0, 44, 46, 320, 240, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0), -1);
     EXPECT_EQ(LastEffectSlot, 5);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enemy_stepper.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -92,7 +93,7 @@ TEST_F(EnemyStepTest, VehiclesAndWrecksFollowTheirRoute) {
         if (c.groundX >= 0) {
             EXPECT_NEAR(EnemyTable.groundX[e], c.groundX, 0.4f) << c.type;
         }
-        EnemyTable.free[e] = 1;
+        FreeSlot(EnemyTable, e);
     }
 }
 
@@ -167,7 +168,7 @@ TEST_F(EnemyStepTest, LateWalkerLeavesAtAge600UnlessOnALongRoute) {
         const bool stays = route == 11 || route == 14;
         EXPECT_EQ(EnemyTable.free[e], stays ? 0 : 1) << route;
         EXPECT_EQ(SoundRequest[8], 0) << route;  // it leaves, nobody killed it
-        EnemyTable.free[e] = 1;
+        FreeSlot(EnemyTable, e);
     }
 }
 

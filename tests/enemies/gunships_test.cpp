@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "enemy_stepper.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -121,7 +122,7 @@ TEST_F(EnemyStepTest, LargeCraftDropTheirBeamsAsTheyStartDying) {
         for (int b = 0; b < BULLET_SLOTS; ++b)
             EXPECT_FALSE(!BulletTable.free[b] && (BulletTable.moveType[b] == 1 || BulletTable.moveType[b] == 2))
                 << type;
-        EnemyTable.free[e] = 1;
+        FreeSlot(EnemyTable, e);
     }
 }
 

@@ -1,5 +1,6 @@
 // Hulls and the turrets they carry.
 #include "enemy_stepper.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -39,7 +40,7 @@ TEST_F(HullTest, TurretsAreTangibleOnlyFromAge41OnTheField) {
         UpdateEnemy(t);
         EXPECT_EQ(EnemyTable.intangible[t], c.intangible) << c.type << " at (" << c.x << ", " << c.y << ") age "
                                                           << c.age;
-        EnemyTable.free[t] = 1;
+        FreeSlot(EnemyTable, t);
     }
 }
 
@@ -67,7 +68,7 @@ TEST_F(HullTest, TurretsDieWithTheirHullAndCountThemselvesOff) {
     UpdateEnemy(a);
     EXPECT_EQ(EnemyTable.free[a], 1);
     EXPECT_FLOAT_EQ(EnemyTable.variant[hull], 1);
-    EnemyTable.free[hull] = 1;  // the hull left
+    FreeSlot(EnemyTable, hull);  // the hull left
     UpdateEnemy(b);
     EXPECT_EQ(EnemyTable.free[b], 1);
 }
@@ -75,7 +76,7 @@ TEST_F(HullTest, TurretsDieWithTheirHullAndCountThemselvesOff) {
 TEST_F(HullTest, OrphanedTurretLeavesTheNewOccupantOfItsHullsSlotAlone) {
     const int hull = Hull();
     const int t = Turret(28, hull, 300, 200);
-    EnemyTable.free[hull] = 1;
+    FreeSlot(EnemyTable, hull);
     const int other = Spawn(53, 200, 100);  // takes the hull's slot
     ASSERT_EQ(other, hull);
     EnemyTable.variant[other] = 7;
@@ -197,7 +198,7 @@ TEST_F(HullTest, BareHullHasItsHealthCapped) {
         UpdateEnemy(h);
         EXPECT_FLOAT_EQ(EnemyTable.maxHp[h], c.cap) << c.stage << " " << c.level;
         EXPECT_FLOAT_EQ(EnemyTable.hp[h], c.cap) << c.stage << " " << c.level;
-        EnemyTable.free[h] = 1;
+        FreeSlot(EnemyTable, h);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "enemies_fixture.h"
 #include "shell/clock.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(EnemiesTest, RouteTurnVariantsTurnInTheirWindows) {
         EnemyTable.age[e] = c.age;
         RouteTurn(e);
         EXPECT_FLOAT_EQ(EnemyTable.heading[e] - 180, c.turn) << "variant " << c.variant << " age " << c.age;
-        EnemyTable.free[e] = 1;
+        FreeSlot(EnemyTable, e);
     }
 }
 
@@ -126,7 +127,7 @@ TEST_F(EnemiesTest, ChildDeathRuleCountsDownTheParentAndFreesTheChild) {
     EXPECT_TRUE(ChildDies(a));
     EXPECT_EQ(EnemyTable.free[a], 1);
     EXPECT_EQ(EnemyTable.variant[parent], 1);
-    EnemyTable.free[parent] = 1;  // the parent left the screen
+    FreeSlot(EnemyTable, parent);  // the parent left the screen
     EXPECT_TRUE(ChildDies(b));
     EXPECT_EQ(EnemyTable.free[b], 1);
 }

@@ -11,6 +11,7 @@
 #include "playfield/player.h"
 #include "program/program_harness.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "tools/scene/scene.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_P(TurretLaserTest, SweepingBeamHitsTheShipUnlessItsLaserFires) {
     // Only the beam stays in play: the turret's orbs are taken away.
     const bool hit = PlayUntil(400, [] {
         for (int b = 0; b < BULLET_SLOTS; ++b)
-            if (BulletTable.moveType[b] != 1 && BulletTable.moveType[b] != 2) BulletTable.free[b] = 1;
+            if (BulletTable.moveType[b] != 1 && BulletTable.moveType[b] != 2) FreeSlot(BulletTable, b);
         return HitPending > 0;
     });
     EXPECT_EQ(SceneStats.lasers, 1);
@@ -232,7 +233,7 @@ TEST_F(PlayTest, HyperStartsOnAFullGaugeAndRunsOut) {
     EXPECT_EQ(HyperLevel, level + 1);
     EXPECT_EQ(HyperTimer, 1023);  // the run step follows the start in the same frame
     EXPECT_EQ(Bullets(), 0);
-    EnemyTable.free[carrier] = 1;  // nothing more to dodge
+    FreeSlot(EnemyTable, carrier);  // nothing more to dodge
     int frames = 0;
     while (HyperTimer > 0 && frames < 1100) {
         Play(1);

@@ -1,6 +1,7 @@
 // Bomb and Hyper arithmetic, kill and laser scoring, the combo gauge drain
 // and the items' homing.
 #include "playfield_fixture.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -122,7 +123,7 @@ TEST_F(ScoringTest, ManualBombEndsHyperWithoutRefund) {
 }
 
 TEST_F(ScoringTest, BombWithAFullShotTableDoesNotLockLaterBombs) {
-    for (int i = 0; i < SHOT_SLOTS; ++i) ShotTable.free[i] = 0;
+    for (int i = 0; i < SHOT_SLOTS; ++i) UseSlot(ShotTable, i);
     Bombs = 2;
     Hold(KEY_BOMB);
     ManualBombKey();

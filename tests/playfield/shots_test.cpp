@@ -1,6 +1,7 @@
 // Player shots: burst volleys, the laser's reach and target, shot hits,
 // Hyper erasing and full tables.
 #include "playfield_fixture.h"
+#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {
@@ -333,7 +334,7 @@ TEST_F(ShotsTest, HyperShotWearByShipAndStock) {
         while (!BulletTable.free[b] && hits < 50) {
             SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
             UpdateShot(0);
-            ShotTable.free[0] = 1;
+            FreeSlot(ShotTable, 0);
             ++hits;
         }
         EXPECT_EQ(hits, c.hitsToErase) << c.ship << " " << c.stock << " " << c.resist;

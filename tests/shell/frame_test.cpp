@@ -3,6 +3,7 @@
 
 #include "enemies/enemy.h"
 #include "shell/frame.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 
 namespace {
@@ -13,7 +14,7 @@ protected:
     void TearDown() override { ResetAllGameState(); }
     void Boss(int type, int age) {
         BossSlot = 7;
-        EnemyTable.free[7] = 0;
+        UseSlot(EnemyTable, 7);
         EnemyTable.type[7] = type;
         EnemyTable.age[7] = age;
     }
@@ -56,7 +57,7 @@ TEST_F(FrameRate, BossSlowDownsOnDifficultyOneOnly) {
     StageNumber = 4;
     Difficulty = 1;
     Boss(48, 130);
-    EnemyTable.free[7] = 1;
+    FreeSlot(EnemyTable, 7);
     EXPECT_EQ(FrameRateForFrame(), 60);
 }
 

@@ -11,6 +11,7 @@
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "stages/layers.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(Lifecycle, NewGameFixesTheStartStageAndResetsThePlayer) {
     HiScore = 500;
     HitGauge = 40;
     LayerCount = 5;
-    BulletTable.free[3] = 0;
+    UseSlot(BulletTable, 3);
     NewGame();
     EXPECT_EQ(StartStage, 1);
     EXPECT_EQ(StageNumber, 1);

@@ -10,6 +10,7 @@
 #include "playfield/effects.h"
 #include "playfield/player.h"
 #include "shell/lifecycle.h"
+#include "shell/slot_table.h"
 #include "stages/stages.h"
 
 namespace kltest {
@@ -60,7 +61,7 @@ protected:
     }
     // The boss left (what its behaviour does when it is destroyed).
     static void BossGone() {
-        EnemyTable.free[BossSlot] = 1;
+        FreeSlot(EnemyTable, BossSlot);
         BossActive = 0;
     }
     static std::vector<hgeQuad> QuadsOf(HTEXTURE tex) {

@@ -22,6 +22,7 @@
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stages.h"
@@ -132,7 +133,7 @@ protected:
             }
             if (!keepEnemies)
                 for (const Spawned& s : out)
-                    if (s.frame == f) EnemyTable.free[s.slot] = 1;
+                    if (s.frame == f) FreeSlot(EnemyTable, s.slot);
         }
         return out;
     }

@@ -125,8 +125,8 @@ TEST_F(TimelineTest, TimerHoldCancelsTheDrainAndTheHyperCountdown) {
 TEST_F(TimelineTest, SpawnFollowUpsSkipARefusedSpawn) {
     // Every slot but the last usable one is taken; the parent gets it, its
     // children find no room, and a full table leaves older enemies untouched.
-    for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) EnemyTable.free[i] = 0;
-    EnemyTable.free[399] = 1;
+    for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) UseSlot(EnemyTable, i);
+    FreeSlot(EnemyTable, 399);
     for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) EnemyTable.variant[i] = 77;
     const Spawn ship = Template(6, 0, 0, 32, 32, 100, 100, 1, 1, 180, 0.7f, 0, 27, 50, 255);
     const Spawn group[] = {ship.Variant(3), ship.Child(), ship.Params(1, 2, 3)};
@@ -145,7 +145,7 @@ TEST_F(TimelineTest, SpawnFollowUpsSkipARefusedSpawn) {
 }
 
 TEST_F(TimelineTest, ABossThatFindsNoRoomLeavesBossSlotAlone) {
-    for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) EnemyTable.free[i] = 0;
+    for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) UseSlot(EnemyTable, i);
     BossSlot = 12;
     static constexpr Arrival a = {.boss = Template(6, 0, 0, 32, 32, 100, 100, 1, 1, 180, 0.7f, 0, 9, 50, 255)};
     constexpr Row rows[] = {Arrive(At(5), a)};

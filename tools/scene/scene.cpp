@@ -13,6 +13,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/stages.h"
 
@@ -287,7 +288,7 @@ void SceneBehaviour(int slot) {
         EnemyTable.intangible[slot] = 0;
     if (!EnemyTable.intangible[slot] && EnemyTable.hp[slot] <= 0) {
         KillEnemy(slot);
-        EnemyTable.free[slot] = 1;
+        FreeSlot(EnemyTable, slot);
         SceneStats.kills += 1;
         s = SlotState();
         return;

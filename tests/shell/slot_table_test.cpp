@@ -1,0 +1,99 @@
+// Slot tables: taking the lowest free slot from the lowestFree hint gives the
+// slot a plain scan from slot 0 gives, whatever was taken, freed or cleared.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "gfx/sprite.h"
+#include "shell/slot_table.h"
+
+namespace {
+
+constexpr int N = 48;
+
+struct Table {
+    uint8_t free[N];
+    int lowestFree;
+    hgeSprite* sprite[N];
+    int value[N];
+};
+
+int PlainScan(const Table& t, int limit) {
+    for (int s = 0; s < limit; ++s)
+        if (t.free[s] == SLOT_FREE) return s;
+    return -1;
+}
+
+class SlotTable : public ::testing::Test {
+protected:
+    Table t{};
+    void SetUp() override {
+        CreateSlotSprites(t);
+        FreeAllSlots(t);
+    }
+    void TearDown() override {
+        for (hgeSprite* s : t.sprite) delete s;
+    }
+    // Takes every free slot, so the hint stands past the end.
+    void FillAll() {
+        for (int s = TakeFreeSlot(t); s >= 0; s = TakeFreeSlot(t)) UseSlot(t, s);
+        ASSERT_EQ(t.lowestFree, N);
+    }
+    void TakeAndCheck(int limit) {
+        const int expected = PlainScan(t, limit);
+        ASSERT_EQ(TakeFreeSlot(t, limit), expected);
+        if (expected >= 0) UseSlot(t, expected);
+    }
+};
+
+TEST_F(SlotTable, TakesFromTheBottomAndRefillsTheLowestFreedSlot) {
+    for (int s = 0; s < N; ++s) {
+        EXPECT_EQ(TakeFreeSlot(t), s);
+        UseSlot(t, s);
+    }
+    EXPECT_EQ(TakeFreeSlot(t), -1);
+    FreeSlot(t, 30);
+    FreeSlot(t, 7);
+    FreeSlot(t, 19);
+    EXPECT_EQ(TakeFreeSlot(t, 5), -1);  // none below the limit
+    for (int s : {7, 19, 30}) {
+        EXPECT_EQ(TakeFreeSlot(t), s);
+        UseSlot(t, s);
+    }
+    EXPECT_EQ(TakeFreeSlot(t), -1);
+}
+
+TEST_F(SlotTable, ClearsFreeEverySlotAgain) {
+    FillAll();
+    FreeAllSlots(t);
+    EXPECT_EQ(TakeFreeSlot(t), 0);
+    FillAll();
+    t.value[3] = 9;
+    ResetSlotsKeepingSprites(t);
+    EXPECT_EQ(t.value[3], 0);
+    EXPECT_EQ(TakeFreeSlot(t), 0);
+}
+
+// Random takes (some below a limit, as enemies keep their last slot), frees,
+// markers set in use by hand and clears, each take against the plain scan.
+TEST_F(SlotTable, MatchesAPlainScanUnderRandomTakesFreesAndClears) {
+    std::mt19937 rng(15);
+    for (int step = 0; step < 20000; ++step) {
+        const int op = static_cast<int>(rng() % 100);
+        const int slot = static_cast<int>(rng() % N);
+        if (op < 45) {
+            TakeAndCheck(op < 10 ? N - 1 - static_cast<int>(rng() % 8) : N);
+        } else if (op < 85) {
+            FreeSlot(t, slot);
+        } else if (op < 98) {
+            UseSlot(t, slot);
+        } else if (op < 99) {
+            FreeAllSlots(t);
+        } else {
+            ResetSlotsKeepingSprites(t);
+        }
+        if (HasFatalFailure()) return;
+    }
+}
+
+}  // namespace
