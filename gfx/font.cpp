@@ -65,6 +65,15 @@ int ParseCharCode(const char* p, const char** rest) {
     return code <= 255 ? static_cast<int>(code) : -1;
 }
 
+// A picture the font loaded is freed once neither the font nor any letter
+// uses it: a later Bitmap line and redefined letters both let go of one.
+void FreeIfUnused(const hgeFont& font, HTEXTURE tex) {
+    if (!tex || tex == font.hTexture) return;
+    for (const hgeSprite* letter : font.letters)
+        if (letter && letter->GetTexture() == tex) return;
+    EngineInterface->Texture_Free(tex);
+}
+
 }  // namespace
 
 hgeFont::hgeFont(const char* filename, bool bMipmap) {
@@ -92,10 +101,9 @@ hgeFont::hgeFont(const char* filename, bool bMipmap) {
             const HTEXTURE loaded = EngineInterface->Texture_Load(path.c_str(), 0, bMipmap);
             if (!loaded) return;
             // A second picture: the first stays alive while letters still use it.
-            bool used = false;
-            for (hgeSprite* letter : letters) used = used || (letter && letter->GetTexture() == hTexture);
-            if (hTexture && !used) EngineInterface->Texture_Free(hTexture);
+            const HTEXTURE previous = hTexture;
             hTexture = loaded;
+            FreeIfUnused(*this, previous);
         } else if (StartsWith(line, "Char")) {
             const char* p = std::strchr(line.c_str(), '=');
             if (!p) continue;
@@ -103,12 +111,17 @@ hgeFont::hgeFont(const char* filename, bool bMipmap) {
             if (code < 0) continue;
             int x = 0, y = 0, w = 0, h = 0, a = 0, c = 0;
             if (std::sscanf(p, " , %d , %d , %d , %d , %d , %d", &x, &y, &w, &h, &a, &c) != 6) continue;
-            delete letters[code];
+            hgeSprite* const replaced = letters[code];
             letters[code] = new hgeSprite(hTexture, static_cast<float>(x), static_cast<float>(y),
                                           static_cast<float>(w), static_cast<float>(h));
             letters[code]->SetColor(dwCol);
             letters[code]->SetZ(fZ);
             letters[code]->SetBlendMode(nBlend);
+            if (replaced) {
+                const HTEXTURE tex = replaced->GetTexture();
+                delete replaced;
+                FreeIfUnused(*this, tex);
+            }
             pre[code] = static_cast<float>(a);
             post[code] = static_cast<float>(c);
             if (static_cast<float>(h) > fHeight) fHeight = static_cast<float>(h);
@@ -118,8 +131,11 @@ hgeFont::hgeFont(const char* filename, bool bMipmap) {
 
 hgeFont::~hgeFont() {
     for (hgeSprite*& letter : letters) {
+        if (!letter) continue;
+        const HTEXTURE tex = letter->GetTexture();
         delete letter;
         letter = nullptr;
+        if (EngineInterface) FreeIfUnused(*this, tex);
     }
     if (hTexture && EngineInterface) EngineInterface->Texture_Free(hTexture);
 }

@@ -121,6 +121,37 @@ TEST(Font, SettersReachEveryLetterAndDestructorFreesTexture) {
     EXPECT_EQ(engine.textureFrees[0], tex);
 }
 
+TEST(Font, ReplacedPictureStillInUseIsFreedWithTheFont) {
+    FakeEngine engine;
+    for (const char* name : {"a.png", "b.png", "c.png"}) engine.textureFiles[name] = {64, 64};
+    engine.files["f.fnt"] =
+        "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0,0\nChar=42,0,0,1,1,0,0\nBitmap=b.png\nBitmap=c.png\n"
+        "Char=43,0,0,1,1,0,0\n";
+    {
+        hgeFont font("f.fnt");
+        ASSERT_EQ(engine.textureLoads, (std::vector<std::string>{"a.png", "b.png", "c.png"}));
+        // b had no letters when c replaced it; a still draws A and B.
+        EXPECT_EQ(engine.textureFrees, (std::vector<HTEXTURE>{101}));
+        EXPECT_EQ(font.letters[0x41]->GetTexture(), 100u);
+        EXPECT_EQ(font.letters[0x42]->GetTexture(), 100u);
+        EXPECT_EQ(font.letters[0x43]->GetTexture(), 102u);
+    }
+    EXPECT_EQ(engine.textureFrees, (std::vector<HTEXTURE>{101, 100, 102}));
+    EXPECT_TRUE(engine.textures.empty());
+}
+
+TEST(Font, PictureIsFreedWhenItsLastLetterIsRedefined) {
+    FakeEngine engine;
+    for (const char* name : {"a.png", "b.png"}) engine.textureFiles[name] = {64, 64};
+    engine.files["f.fnt"] = "[HGEFONT]\nBitmap=a.png\nChar=41,0,0,1,1,0,0\nBitmap=b.png\nChar=41,0,0,1,1,0,0\n";
+    {
+        hgeFont font("f.fnt");
+        EXPECT_EQ(engine.textureFrees, (std::vector<HTEXTURE>{100}));
+        EXPECT_EQ(font.letters[0x41]->GetTexture(), 101u);
+    }
+    EXPECT_EQ(engine.textureFrees, (std::vector<HTEXTURE>{100, 101}));
+}
+
 TEST(Font, TruncatedCharLinesAreSafe) {
     FakeEngine engine;
     engine.files["f.fnt"] = std::string("[HGEFONT]\nChar=\"") + "\nChar=\"B\nChar=43,1,2\nChar=";

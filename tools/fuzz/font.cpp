@@ -1,6 +1,7 @@
 // The bitmap font description: the loader reads the bytes as the game's
 // font file from a stand-in engine; every ".png" picture name loads, any
-// other name fails, so both picture paths are taken.
+// other name fails, so both picture paths are taken. Pictures are checked
+// like memory: all freed with the font, none twice.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,5 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     if (engine.resourceFrees != 1) __builtin_trap();
+    // Every picture loaded was freed with the font, and only once.
+    if (!engine.textures.empty() || engine.textureFrees.size() != engine.nextTexture - 100) __builtin_trap();
     return 0;
 }
