@@ -200,8 +200,14 @@ bool BulletHitTest(float dx, float dy, int s) {
 }
 
 void CancelEnemyLasers(int enemySlot) {
+    // Most enemies own no bullet: counting the owner's (a loop that
+    // vectorises) usually spares the slot-by-slot test.
+    const float owner = (float)enemySlot;
+    int owned = 0;
+    for (int s = 0; s < BULLET_SLOTS; ++s) owned += B.owner[s] == owner;
+    if (owned == 0) return;
     for (int s = 0; s < BULLET_SLOTS; ++s)
-        if (B.free[s] == 0 && IsLaser(s) && B.owner[s] == (float)enemySlot) FreeSlot(B, s);
+        if (B.free[s] == 0 && IsLaser(s) && B.owner[s] == owner) FreeSlot(B, s);
 }
 
 void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {

@@ -30,14 +30,47 @@ constexpr float SHOT_DEPTH = 0.85f;
 constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass them by
 
 // The enemies shots can hit, gathered once per shots pass so that each shot
-// tests these rather than every slot. Nothing frees an enemy during the pass;
-// the bonus enemy a Hyper shot brings joins the list. Outside a pass (a
-// single UpdateShot) shots test every slot.
+// tests these rather than every slot. Nothing frees or moves an enemy during
+// the pass; the bonus enemy a Hyper shot brings joins the list. Outside a
+// pass (a single UpdateShot) shots test every slot.
+// Beside each slot its centre and squared reach, so that a shot's test
+// against a block of them vectorises and only a block it touches is tested
+// enemy by enemy; whole blocks past the end are padding no shot touches.
+constexpr int HIT_BLOCK = 32;  // (16 is unrolled instead of vectorised)
 int HittableSlots[ENEMY_SLOTS];
+float HittableX[ENEMY_SLOTS + HIT_BLOCK], HittableY[ENEMY_SLOTS + HIT_BLOCK];
+float HittableReach2[ENEMY_SLOTS + HIT_BLOCK];
 int HittableCount = 0;
 bool HittableGathered = false;
 
 bool Hittable(int e) { return !EnemyTable.free[e] && EnemyTable.maxHp[e] < UNSTOPPABLE_HP; }
+
+// A shot at (sx, sy) touches an enemy centred at (ex, ey) within its reach.
+bool Touches(float sx, float sy, float ex, float ey, float reach2) {
+    const float dx = std::fabs(sx - ex);
+    const float dy = std::fabs(sy - ey);
+    return dx * dx + dy * dy <= reach2;
+}
+
+float Reach2(int e) {
+    const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
+    return r * r;
+}
+
+// The HIT_BLOCK entries after the list stay padding.
+void ClearHittable() {
+    HittableCount = 0;
+    for (int i = 0; i < HIT_BLOCK; ++i) HittableReach2[i] = -1;
+}
+
+void AddHittable(int e) {
+    const int i = HittableCount++;
+    HittableSlots[i] = e;
+    HittableX[i] = EnemyTable.x[e];
+    HittableY[i] = EnemyTable.y[e];
+    HittableReach2[i] = Reach2(e);
+    HittableReach2[i + HIT_BLOCK] = -1;
+}
 
 bool OutsideShotBounds(int slot) {
     const float x = ShotTable.x[slot], y = ShotTable.y[slot];
@@ -168,7 +201,7 @@ void EraseBullets(int slot) {
             const float y = 68 + Rand() % 64;
             const float x = 200 + Rand() % 240;
             const int e = SpawnEnemy(6, 548, 138, 32, 34, x, y, 1, 1, 270, 0.7f, 0, 21, 20.0f * HyperLevel + 10, 255);
-            if (HittableGathered && e >= 0 && Hittable(e)) HittableSlots[HittableCount++] = e;
+            if (HittableGathered && e >= 0 && Hittable(e)) AddHittable(e);
         }
     }
 }
@@ -197,10 +230,7 @@ void UpdateBlast(int slot) {
 // Kinds 1 and 3 against every enemy they overlap. Inlined: it runs for
 // every shot and hittable enemy pair.
 [[gnu::always_inline]] inline void HitEnemy(int slot, int e) {
-    const float dx = std::fabs(ShotTable.x[slot] - EnemyTable.x[e]);
-    const float dy = std::fabs(ShotTable.y[slot] - EnemyTable.y[e]);
-    const float r = std::min(EnemyTable.srcW[e], EnemyTable.srcH[e]) / 2 + 6;
-    if (dx * dx + dy * dy <= r * r) {
+    if (Touches(ShotTable.x[slot], ShotTable.y[slot], EnemyTable.x[e], EnemyTable.y[e], Reach2(e))) {
         FreeSlot(ShotTable, slot);
         Score += 10;
         if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
@@ -209,8 +239,16 @@ void UpdateBlast(int slot) {
 
 void HitEnemies(int slot) {
     if (HittableGathered) {
-        for (int i = 0; i < HittableCount; ++i)
-            if (Hittable(HittableSlots[i])) HitEnemy(slot, HittableSlots[i]);
+        const float sx = ShotTable.x[slot], sy = ShotTable.y[slot];
+        for (int first = 0; first < HittableCount; first += HIT_BLOCK) {
+            int touched = 0;  // a count, not a flag: that loop vectorises
+            for (int i = first; i < first + HIT_BLOCK; ++i)
+                touched += Touches(sx, sy, HittableX[i], HittableY[i], HittableReach2[i]);
+            if (touched == 0) continue;
+            const int end = std::min(first + HIT_BLOCK, HittableCount);
+            for (int i = first; i < end; ++i)
+                if (Hittable(HittableSlots[i])) HitEnemy(slot, HittableSlots[i]);
+        }
         return;
     }
     for (int e = 0; e < ENEMY_SLOTS; ++e)
@@ -408,9 +446,9 @@ void UpdateShot(int slot) {
 }
 
 void UpdateShots() {
-    HittableCount = 0;
+    ClearHittable();
     for (int e = 0; e < ENEMY_SLOTS; ++e)
-        if (Hittable(e)) HittableSlots[HittableCount++] = e;
+        if (Hittable(e)) AddHittable(e);
     HittableGathered = true;
     for (int i = 0; i < SHOT_SLOTS; ++i)
         if (!ShotTable.free[i]) UpdateShot(i);
