@@ -82,13 +82,13 @@ bool Compare(DepthTest test, T z, T bound) {
     }
 }
 
-bool Within(const Bound& b, float z) {
+[[gnu::always_inline]] inline bool Within(const Bound& b, float z) {
     if (b.test == DepthTest::Any) return true;
     if (b.precision == Precision::Single) return Compare<float>(b.test, z, static_cast<float>(b.value));
     return Compare<double>(b.test, z, b.value);
 }
 
-bool InDepth(const Pass& p, const hgeSprite* sprite) {
+[[gnu::always_inline]] inline bool InDepth(const Pass& p, const hgeSprite* sprite) {
     const float z = sprite->GetZ();
     return Within(p.low, z) && Within(p.high, z);
 }
