@@ -66,7 +66,11 @@ def bigglyph(w, h, ch, ink=GLYPH_INK):
 
 
 def combolabel(w, h, text):
-    return thin_text(w, h, text, h, "#d8e0ff", 110)
+    """The word after the combo count, added over the field at 2.5 times: light, and dimmer than the count."""
+    im = thin_text(w, h, text, h, "#d8e0ff", 110)
+    arr = np.asarray(im).astype(np.float32)
+    arr[..., 3] *= 0.7
+    return Image.fromarray(arr.astype(np.uint8), "RGBA")
 
 
 def label(w, h, text, size, color):
