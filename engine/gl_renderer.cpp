@@ -18,12 +18,15 @@ const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in int aMode;
 uniform vec2 uScreen;
 out vec4 vColor;
 out vec2 vUv;
+flat out int vMode;
 void main() {
     vColor = aColor;
     vUv = aUv;
+    vMode = aMode;
     gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
 }
 )";
@@ -36,6 +39,8 @@ void main() {
 // and saturates before premultiplying, as the fixed-point target clamps.
 enum Shading { SHADE_UNTEXTURED, SHADE_MULTIPLY, SHADE_ADD };
 constexpr int kFloorProgram = 6;
+constexpr int kMixedProgram = 7;  // textured, blend mode per vertex
+enum ModeFlags { MODE_COLOR_ADD = 1, MODE_ALPHA_ADD = 2 };
 
 int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 1 : 0); }
 
@@ -48,6 +53,19 @@ out vec4 oColor;
 void main() {
 )";
     if (program == kFloorProgram) return source + "    oColor = texture(uTexture, vUv);\n}\n";
+    if (program == kMixedProgram)
+        return R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+flat in int vMode;
+uniform sampler2D uTexture;
+out vec4 oColor;
+void main() {
+    vec4 texel = texture(uTexture, vUv);
+    vec4 color = (vMode & 1) != 0 ? vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a) : texel * vColor;
+    oColor = vec4(color.rgb * color.a, (vMode & 2) != 0 ? 0.0 : color.a);
+}
+)";
     const int shading = program / 2;
     const bool alphaAdd = program % 2 != 0;
     if (shading == SHADE_UNTEXTURED)
@@ -183,6 +201,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, tx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 1, GL_INT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const uint16_t base = uint16_t(q * 4);
@@ -204,8 +224,45 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     batches_.reserve(4096);
     if (glGetError() != GL_NO_ERROR) return fail("OpenGL error during set-up");
     ready_ = true;
+    WarmUpShaders();
+    if (glGetError() != GL_NO_ERROR) return fail("OpenGL error during set-up");
     liveRenderer = this;
     return true;
+}
+
+// llvmpipe builds machine code for each combination of shader, sampler,
+// texture shape and blending the first time a draw uses it, tens of
+// milliseconds each: draw every combination the game can make once now, so
+// no frame in play pays for it.
+void GlRenderer::WarmUpShaders() {
+    const uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255};
+    // Power-of-two sides or not: repeating differs between them.
+    const unsigned textures[3] = {0, CreateTexture(2, 2, white), CreateTexture(3, 3, white)};
+    const float sides[3] = {1, 2, 3};
+    BeginFrame();
+    for (int t = 0; t < 3; ++t)
+        for (int blend = 0; blend < 4; ++blend)
+            for (uint32_t alpha : {0xFFu, 0x80u})
+                // Small (mixed modes), big texel for pixel, big and scaled.
+                for (int kind = 0; kind < 3; ++kind) {
+                    const float size = kind == 0 ? 1.0f : 64.0f, texels = kind == 2 ? 32.0f : size;
+                    const float u = texels / sides[t];
+                    hgeQuad quad{};
+                    const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
+                    const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, u, u};
+                    for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
+                    quad.blend = blend;
+                    AddQuad(quad, textures[t]);
+                }
+    Flush();
+    glFinish();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    inFrame_ = false;
+    for (unsigned texture : textures)
+        if (texture) FreeTexture(texture);
 }
 
 void GlRenderer::Shutdown() {
@@ -278,16 +335,31 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     const bool colorAdd = blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND;
     const int shading = glTexture == 0 ? SHADE_UNTEXTURED : colorAdd ? SHADE_ADD : SHADE_MULTIPLY;
     const uint8_t program = uint8_t(ProgramIndex(shading, alphaAdd));
-    const bool nearest = glTexture != 0 && DrawnOneToOne(quad, glTexture);
+    // The bounding box's area: enough to tell big quads from small ones.
+    float x0 = quad.v[0].x, x1 = x0, y0 = quad.v[0].y, y1 = y0;
+    for (const hgeVertex& v : quad.v) {
+        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+        y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+    }
+    const bool big = (x1 - x0) * (y1 - y0) >= kBigQuadArea;
+    const bool nearest = big && glTexture != 0 && DrawnOneToOne(quad, glTexture);
     // Alpha 1 everywhere: blending would give the source colour itself, and
     // llvmpipe drops whatever an unblended quad covers whole tiles of.
-    bool opaque = !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
+    bool opaque = big && !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
     for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
     const int quadIndex = int(vertices_.size() / 4);
-    if (batches_.empty() || batches_.back().texture != glTexture || batches_.back().program != program ||
-        batches_.back().nearest != nearest || batches_.back().opaque != opaque)
-        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest, opaque});
-    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty});
+    Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    const bool sameState = last && last->texture == glTexture && last->nearest == nearest && last->opaque == opaque;
+    if (sameState && last->program == program) {
+        last->small = last->small && !big;
+    } else if (sameState && glTexture != 0 && last->small && !big) {
+        if (last->program != kMixedProgram) ++stats_.mixedDraws;
+        last->program = kMixedProgram;
+    } else {
+        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest, opaque, !big});
+    }
+    const int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
+    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode});
     ++batches_.back().quadCount;
     ++stats_.quads;
 }

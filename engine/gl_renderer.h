@@ -16,6 +16,7 @@ struct GlFrameStats {
     int drawCalls = 0;     // one per run of quads with the same texture, shader, filter and blending
     int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
+    int mixedDraws = 0;    // draw calls of small quads in mixed blend modes
 };
 
 // The last finished frame of the live renderer; zeros when there is none.
@@ -64,13 +65,20 @@ public:
     // fragment pays for every sampler the shader may read, so a shader that
     // picks among several units costs more per pixel than the extra draw
     // calls of splitting runs where the texture changes: fewer draw calls is
-    // not faster when the frame is bound by fill.
+    // not faster when the frame is bound by fill. Nor is splitting always
+    // cheaper: a draw call costs llvmpipe about as much as shading several
+    // thousand pixels, so small quads of one texture in mixed blend modes
+    // share a draw with a shader reading the mode per vertex, and only big
+    // quads get the cheapest shader, filter and blending for themselves.
+    static constexpr float kBigQuadArea = 64 * 64;
 
 private:
+    // The blend mode goes up per vertex for the mixed-mode shader only.
     struct Vertex {
         float x, y;
         uint32_t col;
         float tx, ty;
+        int32_t mode;
     };
     // A run of quads drawn with one call: same texture, shader and filter.
     struct Batch {
@@ -79,13 +87,15 @@ private:
         uint8_t program;   // index into programs_
         bool nearest;      // every quad maps texels 1:1 onto whole pixels
         bool opaque;       // every quad covers what lies below: drawn without blending
+        bool small;        // no quad big enough to be worth a draw call of its own
     };
     struct TextureInfo {
         int width = 0, height = 0;
         bool opaque = false;  // every texel has alpha 255
     };
-    static constexpr int kPrograms = 7;  // six blend shaders and the fill floor's
+    static constexpr int kPrograms = 8;  // six blend shaders, the fill floor's and the mixed-mode one
     void Flush();
+    void WarmUpShaders();
     bool DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const;
 
     int width_ = 0, height_ = 0;

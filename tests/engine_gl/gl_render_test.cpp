@@ -177,7 +177,16 @@ TEST_F(GlBackend, BlendArithmetic) {
         ExpectNear(picture.At(50, 50), {int(c.clear >> 16 & 0xFF), int(c.clear >> 8 & 0xFF), int(c.clear & 0xFF)},
                    std::string(c.name) + " outside");
         EXPECT_EQ(picture.AlphaAt(200, 150), 255) << c.name;
-        if (tex) hge->Texture_Free(tex);
+        if (tex) {
+            // Small quads of one texture in mixed modes share a draw: the same sums.
+            const Picture mixed = RenderOnce(c.clear, [&] {
+                Draw(Quad(0, 0, 2, 2, 0xFFFFFFFF, tex, (c.blend + 1) % 4));
+                Draw(Quad(196, 146, 204, 154, c.vertex, tex, c.blend));
+            });
+            EXPECT_EQ(GlRenderer_LastFrameStats().drawCalls, 1) << c.name;
+            ExpectNear(mixed.At(200, 150), c.expected, std::string(c.name) + " mixed");
+            hge->Texture_Free(tex);
+        }
     }
 }
 
@@ -228,21 +237,30 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
         std::function<hgeQuad(int)> quad;
         int drawCalls;
     };
-    // The textures are 2 x 2: a 2 x 2 quad on whole pixels is drawn texel
-    // for pixel (nearest), a 4 x 4 one is scaled (linear). Quads that are
-    // opaque all over draw without blending.
+    // Small quads of one texture share a draw whatever their blend modes.
+    // Big ones (64 x 64 and more) get the shader of their mode, nearest
+    // filtering when laid texel for pixel on whole pixels (the 2 x 2
+    // textures repeat: 32 texels across 64 pixels is scaled) and no blending
+    // when opaque all over, each a draw of its own.
+    auto big = [&](float side, uint32_t color, HTEXTURE tex, int blend, float texels) {
+        hgeQuad q = Quad(0, 0, side, side, color, tex, blend);
+        for (hgeVertex& v : q.v) v.tx *= texels / 2, v.ty *= texels / 2;
+        return q;
+    };
     const Case cases[] = {
         {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
         {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
         {"untextured, colour add or multiply", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2 + i % 2); }, 1},
         {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, n},
-        {"alternating blends", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, i % 4); }, n},
         {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
         {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
-        {"opaque and see-through in turn",
-         [&](int i) { return Quad(0, 0, 4, 4, i % 2 ? 0xFFFFFFFF : 0x80FFFFFF, a, 2); }, n},
-        {"texel for pixel", [&](int i) { return Quad(float(i), 7, float(i) + 2, 9, 0xFFFFFFFF, a, 2); }, 1},
-        {"texel for pixel, then scaled", [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0xFFFFFFFF, a, 2); }, n},
+        {"small quads, every blend mode", [&](int i) { return Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 4); }, 1},
+        {"big quads, every blend mode", [&](int i) { return big(64, 0x80FFFFFF, a, i % 4, 64); }, n},
+        {"small then big", [&](int i) { return i < n / 2 ? Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 2) : big(64, 0x80FFFFFF, a, 0, 64); }, 2},
+        {"big, opaque and see-through in turn", [&](int i) { return big(64, i % 2 ? 0xFFFFFFFF : 0x80FFFFFF, a, 2, 64); }, n},
+        {"big, texel for pixel and scaled in turn", [&](int i) { return big(64, 0x80FFFFFF, a, 2, i % 2 ? 64 : 32); }, n},
+        {"small, texel for pixel and scaled in turn",
+         [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0x80FFFFFF, a, 2); }, 1},
     };
     for (const Case& c : cases) {
         RenderOnce(0xFF000000, [&] {
@@ -276,7 +294,16 @@ TEST_F(GlBackend, TexelForPixelQuadsShowTheTexelsExactly) {
         hgeQuad offset = Quad(300.5f, 100, 302.5f, 101, 0xFFFFFFFF, tex, 2);
         for (hgeVertex& v : offset.v) v.ty = v.ty * 0.25f + 0.25f, v.tx = v.tx * 0.5f;
         Draw(offset);
+        // Big: the picture repeated 16 times across and down.
+        hgeQuad repeated = Quad(400, 100, 464, 164, 0xFFFFFFFF, tex, 2);
+        for (hgeVertex& v : repeated.v) v.tx *= 16, v.ty *= 16;
+        Draw(repeated);
     });
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const Rgb got = picture.At(400 + x, 100 + y), want = texel(x % 4, y % 4);
+            EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b) << "repeated " << x << "," << y;
+        }
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 4; ++x) {
             const Rgb straight = picture.At(100 + x, 100 + y), flipped = picture.At(200 + x, 100 + y);

@@ -28,6 +28,7 @@ struct TimedFrame {
     double busyUs;
     double cpuUs;  // the process's CPU time over the frame, rasteriser threads included
     int quads;
+    int drawCalls;
 };
 
 double ProcessCpuUs() {
@@ -84,7 +85,8 @@ int RunSceneBench() {
         const FrameTimes t = Engine_LastFrameTimes();
         const double cpuUs = ProcessCpuUs();
         if (t.frame > 0 && playing) {
-            frames.push_back({t.simUs + t.drawUs + t.presentUs, cpuUs - lastCpuUs, GlRenderer_LastFrameStats().quads});
+            const GlFrameStats stats = GlRenderer_LastFrameStats();
+            frames.push_back({t.simUs + t.drawUs + t.presentUs, cpuUs - lastCpuUs, stats.quads, stats.drawCalls});
         }
         lastCpuUs = cpuUs;
         ScenePilot(frame);
@@ -110,8 +112,9 @@ int RunSceneBench() {
             bestStart = i + 1 - STRETCH_FRAMES;
         }
     }
-    std::vector<double> ms, cpuMs;
+    std::vector<double> ms, cpuMs, draws;
     for (size_t i = bestStart; i < bestStart + STRETCH_FRAMES; ++i) {
+        draws.push_back(frames[i].drawCalls);
         ms.push_back(frames[i].busyUs / 1000.0);
         cpuMs.push_back(frames[i].cpuUs / 1000.0);
     }
@@ -120,6 +123,8 @@ int RunSceneBench() {
     std::printf("scene_frame_ms_p50=%.2f\n", Percentile(ms, 0.50));
     std::printf("scene_frame_ms_p99=%.2f\n", Percentile(ms, 0.99));
     std::printf("scene_frame_ms_max=%.2f\n", *std::max_element(ms.begin(), ms.end()));
+    std::printf("scene_draw_calls_p50=%.0f scene_draw_calls_p99=%.0f\n", Percentile(draws, 0.50),
+                Percentile(draws, 0.99));
     // Work rather than wall time, steadier on a shared machine; the frame
     // pacer's last-millisecond spin counts when a frame finishes early.
     std::printf("scene_cpu_ms_p50=%.2f scene_cpu_ms_p99=%.2f scene_cpu_ms_max=%.2f\n", Percentile(cpuMs, 0.50),
