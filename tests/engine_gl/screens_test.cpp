@@ -5,9 +5,11 @@
 // quads; the pictures must not have changed.
 //
 // The screens come from the runner and the test scene (built beside this
-// program) with the resource pack of the build. When the game's pictures or
-// its play have changed since the references were taken (the fingerprint in
-// data/screens.txt), the test skips; take new references with
+// program) with the resource pack of the build. What each screen is drawn
+// from, the generated pictures and the frame's quads (taken from the same
+// run on the headless backend), is fingerprinted in data/screens.txt: when
+// the game draws something else there, the reference no longer applies and
+// that screen is skipped; take new references with
 //   KL_CAPTURE_SCREENS=1 xvfb-run -a build/test_engine_gl --gtest_filter='Screens.*'
 // after checking the new pictures by eye.
 #include <gtest/gtest.h>
@@ -24,6 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend.h"
+#include "shell/state.h"
+#include "tools/replay/replay.h"
+#include "tools/scene/scene.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,27 +46,90 @@ struct Shot {
 
 struct ToolRun {
     const char* name;
-    std::string command;  // the tool and its options, without workdir and screenshots
+    const char* tool;
+    uint32_t seed;
+    std::string input;  // empty: none
+    bool scene;         // the test scene's pilot plays
     int frames;
     std::vector<Shot> shots;
 };
 
 std::vector<ToolRun> Runs() {
     return {
-        {"menus",
-         kBinary + "/kestrelune-replay --seed 3 --input " + kSource + "/tests/replays/menus.txt",
-         1013,
+        {"menus", "kestrelune-replay", 3, kSource + "/tests/replays/menus.txt", false, 1013,
          {{"title", 290}, {"options", 475}, {"bomb", 1012}}},
-        {"scene", kBinary + "/kestrelune-scene --seed 1", 1501, {{"scene", 1500}}},
+        {"scene", "kestrelune-scene", 1, "", true, 1501, {{"scene", 1500}}},
     };
 }
 
 // The frame-rate digits in the bottom-right corner follow the wall clock.
 bool WallClockPixel(int x, int y) { return x >= 596 && y >= 452; }
 
-uint64_t Fnv(uint64_t h, const std::string& bytes) {
-    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
     return h;
+}
+uint64_t Fnv(uint64_t h, const std::string& bytes) { return Fnv(h, bytes.data(), bytes.size()); }
+
+std::string Hex(uint64_t h) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+std::string FreshFolder(const std::string& what) {
+    const std::string dir = ::testing::TempDir() + "kl_screens_" + std::to_string(getpid()) + "_" + what;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    fs::create_symlink(kBinary + "/orvalde.dat", dir + "/orvalde.dat", ec);
+    return dir;
+}
+
+// The same run on the headless backend: a fingerprint of every quad (and
+// clear) of each screenshot's frame, by shot name.
+std::map<std::string, std::string> QuadFingerprints(const ToolRun& run) {
+    std::map<std::string, std::string> found;
+    const std::string dir = FreshFolder(std::string(run.name) + "_headless");
+    ResetAllGameState();
+    if (run.scene) ResetScene();
+    ReplayOptions o;
+    o.workdir = dir;
+    o.frames = run.frames;
+    o.inputFile = run.input;
+    o.hasSeed = true;
+    o.seed = run.seed;
+    o.backend = Backend::Headless;
+    o.beforeFrame = [&](int frame) {
+        // Before frame n + 1 the quads are those of frame n.
+        for (const Shot& s : run.shots) {
+            if (s.frame != frame - 1) continue;
+            uint64_t h = 14695981039346656037ull;
+            const int clears = headless::FrameClears();
+            h = Fnv(h, &clears, sizeof clears);
+            for (const hgeQuad& q : headless::FrameQuads()) {
+                for (const hgeVertex& v : q.v) {
+                    const float fields[5] = {v.x, v.y, v.tx, v.ty, v.z};
+                    h = Fnv(Fnv(h, fields, sizeof fields), &v.col, sizeof v.col);
+                }
+                const uint64_t tex = q.tex;
+                const int blend = q.blend;
+                h = Fnv(Fnv(h, &tex, sizeof tex), &blend, sizeof blend);
+            }
+            found[s.name] = Hex(h);
+        }
+        if (run.scene) {
+            ScenePilot(frame, PilotPlan{});
+            SceneStep();
+        }
+    };
+    std::ostringstream out, err;
+    EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
+    ResetAllGameState();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return found;
 }
 
 // The generated pictures the pack was made from, names and contents.
@@ -78,9 +148,7 @@ std::string GraphicsFingerprint() {
         bytes << in.rdbuf();
         h = Fnv(Fnv(h, fs::relative(f, dir).string()), bytes.str());
     }
-    char text[17];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
-    return text;
+    return Hex(h);
 }
 
 std::map<std::string, std::string> ReadFingerprints() {
@@ -96,28 +164,19 @@ std::map<std::string, std::string> ReadFingerprints() {
     return values;
 }
 
-// Runs the tool in a fresh folder with the pack; the StateHash it ends on.
-std::string RunTool(const ToolRun& run, const std::string& shotDir) {
-    const std::string dir = ::testing::TempDir() + "kl_screens_" + std::to_string(getpid()) + "_" + run.name;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir);
-    fs::create_symlink(kBinary + "/orvalde.dat", dir + "/orvalde.dat", ec);
-    std::string command = run.command + " --backend sdl --state --workdir " + dir + " --frames " +
-                          std::to_string(run.frames);
+// Runs the tool in a fresh folder with the pack, taking the screenshots.
+bool RunTool(const ToolRun& run, const std::string& shotDir) {
+    const std::string dir = FreshFolder(run.name);
+    std::string command = kBinary + "/" + run.tool + " --backend sdl --seed " + std::to_string(run.seed) +
+                          " --workdir " + dir + " --frames " + std::to_string(run.frames);
+    if (!run.input.empty()) command += " --input " + run.input;
     for (const Shot& s : run.shots)
         command += " --screenshot " + std::to_string(s.frame) + ":" + shotDir + "/" + s.name + ".png";
-    command += " 2>/dev/null";
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-        if (pclose(pipe) != 0) out.clear();
-    }
+    command += " >/dev/null 2>&1";
+    const bool ok = std::system(command.c_str()) == 0;
+    std::error_code ec;
     fs::remove_all(dir, ec);
-    const size_t at = out.find("StateHash=");
-    return at == std::string::npos ? std::string() : out.substr(at + 10, 16);
+    return ok;
 }
 
 struct Rgba {
@@ -149,17 +208,20 @@ TEST(Screens, DrawnAsTheReferencePictures) {
 
     const std::string shotDir = capture ? kData : ::testing::TempDir() + "kl_screens_" + std::to_string(getpid());
     fs::create_directories(shotDir);
+    int compared = 0;
     for (const ToolRun& run : Runs()) {
-        const std::string state = RunTool(run, shotDir);
-        ASSERT_FALSE(state.empty()) << run.command << " failed";
-        found[run.name] = state;
-        if (capture) continue;
-        if (expected.count(run.name) == 0 || expected.at(run.name) != state) {
-            std::printf("[ SKIPPED  ] %s: play changed since the references were taken (state %s)\n", run.name,
-                        state.c_str());
-            continue;
-        }
+        const std::map<std::string, std::string> quads = QuadFingerprints(run);
+        ASSERT_TRUE(RunTool(run, shotDir)) << run.tool << " failed";
         for (const Shot& s : run.shots) {
+            ASSERT_EQ(quads.count(s.name), 1u) << s.name;
+            found[s.name] = quads.at(s.name);
+            if (capture) continue;
+            if (expected.count(s.name) == 0 || expected.at(s.name) != quads.at(s.name)) {
+                std::printf("[ SKIPPED  ] %s: the game draws other quads there now (%s)\n", s.name,
+                            quads.at(s.name).c_str());
+                continue;
+            }
+            ++compared;
             const Rgba drawn = Load(shotDir + "/" + s.name + ".png");
             const Rgba reference = Load(kData + "/" + s.name + ".png");
             ASSERT_EQ(drawn.width, 640) << s.name;
@@ -184,11 +246,12 @@ TEST(Screens, DrawnAsTheReferencePictures) {
     if (capture) {
         std::ofstream out(kData + "/screens.txt");
         out << "# What the reference pictures were drawn from: the generated pictures\n"
-               "# and the StateHash each run ended on.\n";
+               "# and, per screen, the frame's quads.\n";
         for (const auto& [key, value] : found) out << key << " " << value << "\n";
     } else {
         std::error_code ec;
         fs::remove_all(shotDir, ec);
+        if (compared == 0) GTEST_SKIP() << "every screen draws other quads now; take new references";
     }
 }
 
