@@ -1,5 +1,8 @@
 // Player shots: burst volleys, the laser's reach and target, shot hits,
 // Hyper erasing and full tables.
+#include <algorithm>
+#include <iterator>
+
 #include "playfield_fixture.h"
 #include "shell/slot_table.h"
 
@@ -417,6 +420,28 @@ TEST_F(ShotsTest, ShotsPassHitsAsEachShotAloneWould) {
     EXPECT_EQ(ShotTable.free[0], 1);
     EXPECT_EQ(ShotTable.free[1], 1);
     EXPECT_EQ(ShotTable.free[2], 0);
+}
+
+// Enough enemies for several of the blocks the pass tests at once: shots hit
+// a block's first and last enemy, the next block's first and the list's
+// last; a shot between enemies hits nothing.
+TEST_F(ShotsTest, ShotsPassHitsEnemiesInEveryBlockOfTheList) {
+    constexpr int COUNT = 70;
+    int enemies[COUNT];
+    for (int i = 0; i < COUNT; ++i) enemies[i] = Enemy(190 + (i % 10) * 28, 40 + (i / 10) * 50, 10);
+    const int targets[] = {0, 31, 32, 63, 64, 69};
+    for (int t : targets)
+        SpawnShot(19, 31, 149, 6, 35, EnemyTable.x[enemies[t]], EnemyTable.y[enemies[t]] + 12, 1, 1, 0, 0.85f, 12,
+                  SHOT_BURST, 255, 0.5f);
+    SpawnShot(19, 31, 149, 6, 35, 204, 77, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    UpdateShots();
+    EXPECT_EQ(Score, 60);
+    for (int i = 0; i < COUNT; ++i) {
+        const bool hit = std::find(std::begin(targets), std::end(targets), i) != std::end(targets);
+        EXPECT_EQ(EnemyTable.hp[enemies[i]], hit ? 9.5f : 10) << i;
+    }
+    for (int s = 0; s < 6; ++s) EXPECT_EQ(ShotTable.free[s], 1) << s;
+    EXPECT_EQ(ShotTable.free[6], 0);
 }
 
 // The bonus enemy a Hyper shot summons can be hit by a later shot of the same pass.
