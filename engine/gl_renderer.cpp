@@ -39,8 +39,8 @@ void main() {
 // and saturates before premultiplying, as the fixed-point target clamps.
 enum Shading { SHADE_UNTEXTURED, SHADE_MULTIPLY, SHADE_ADD };
 constexpr int kFloorProgram = 6;
-constexpr int kMixedProgram = 7;  // textured, blend mode per vertex
-enum ModeFlags { MODE_COLOR_ADD = 1, MODE_ALPHA_ADD = 2 };
+constexpr int kMixedProgram = 7;  // texture and blend mode per vertex
+enum ModeFlags { MODE_COLOR_ADD = 1, MODE_ALPHA_ADD = 2, MODE_SECOND_TEXTURE = 4, MODE_UNTEXTURED = 8 };
 
 int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 1 : 0); }
 
@@ -59,10 +59,14 @@ in vec4 vColor;
 in vec2 vUv;
 flat in int vMode;
 uniform sampler2D uTexture;
+uniform sampler2D uTexture2;
 out vec4 oColor;
 void main() {
-    vec4 texel = texture(uTexture, vUv);
-    vec4 color = (vMode & 1) != 0 ? vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a) : texel * vColor;
+    vec4 color = vColor;
+    if ((vMode & 8) == 0) {
+        vec4 texel = (vMode & 4) != 0 ? texture(uTexture2, vUv) : texture(uTexture, vUv);
+        color = (vMode & 1) != 0 ? vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a) : texel * vColor;
+    }
     oColor = vec4(color.rgb * color.a, (vMode & 2) != 0 ? 0.0 : color.a);
 }
 )";
@@ -168,6 +172,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
         glUniform2f(glGetUniformLocation(programs_[p], "uScreen"), float(width), float(height));
         const GLint sampler = glGetUniformLocation(programs_[p], "uTexture");
         if (sampler >= 0) glUniform1i(sampler, 0);
+        const GLint second = glGetUniformLocation(programs_[p], "uTexture2");
+        if (second >= 0) glUniform1i(second, 1);
     }
     glDeleteShader(vs);
 
@@ -256,6 +262,19 @@ void GlRenderer::WarmUpShaders() {
                     quad.blend = blend;
                     AddQuad(quad, textures[t]);
                 }
+    // Small quads on two textures (or one and none) share the mixed shader.
+    for (int a = 1; a < 3; ++a)
+        for (int b = 0; b < 3; ++b) {
+            hgeQuad quad{};
+            const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+            for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i], ys[i]};
+            quad.blend = BLEND_COLORMUL_ALPHABLEND;
+            AddQuad(quad, textures[a]);
+            AddQuad(quad, textures[b]);
+            hgeQuad cut = quad;
+            for (hgeVertex& v : cut.v) v.x *= 64, v.y *= 64;
+            AddQuad(cut, 0);  // big: ends the run
+        }
     Flush();
     glFinish();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -296,9 +315,9 @@ void GlRenderer::BeginFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
     glViewport(0, 0, width_, height_);
     glBindVertexArray(vao_);
-    glActiveTexture(GL_TEXTURE0);
     // Presentation and texture uploads touch state; start each frame afresh.
-    boundTexture_ = boundProgram_ = boundSampler_ = ~0u;
+    for (int u = 0; u < 2; ++u) boundTextures_[u] = boundSamplers_[u] = ~0u;
+    boundProgram_ = ~0u;
     blendSet_ = false;
     blending_ = -1;
     inFrame_ = true;
@@ -348,17 +367,31 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     bool opaque = big && !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
     for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
     const int quadIndex = int(vertices_.size() / 4);
+    int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
+    if (glTexture == 0) mode |= MODE_UNTEXTURED;
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
-    const bool sameState = last && last->texture == glTexture && last->nearest == nearest && last->opaque == opaque;
-    if (sameState && last->program == program) {
+    if (last && last->texture == glTexture && last->program == program && last->nearest == nearest &&
+        last->opaque == opaque) {
         last->small = last->small && !big;
-    } else if (sameState && glTexture != 0 && last->small && !big) {
-        if (last->program != kMixedProgram) ++stats_.mixedDraws;
-        last->program = kMixedProgram;
+    } else if (last && last->small && !big && !last->nearest && !last->opaque) {
+        // Small quads after small quads: one draw on up to two textures.
+        if (glTexture != 0 && last->texture == 0) {
+            last->texture = glTexture;
+        } else if (glTexture != 0 && last->texture != glTexture) {
+            if (last->texture2 == 0) last->texture2 = glTexture;
+            if (last->texture2 == glTexture)
+                mode |= MODE_SECOND_TEXTURE;
+            else
+                last = nullptr;
+        }
+        if (last && last->program != kMixedProgram) {
+            last->program = kMixedProgram;
+            ++stats_.mixedDraws;
+        }
     } else {
-        batches_.push_back(Batch{quadIndex, 0, glTexture, program, nearest, opaque, !big});
+        last = nullptr;
     }
-    const int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
+    if (!last) batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big});
     for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode});
     ++batches_.back().quadCount;
     ++stats_.quads;
@@ -380,12 +413,14 @@ void GlRenderer::Flush() {
         ++stats_.stateChanges;
     }
     for (const Batch& batch : batches_) {
-        if (int(!batch.opaque) != blending_) {
-            if (batch.opaque)
-                glDisable(GL_BLEND);
-            else
+        // The fill floor blends every quad, as the game asks.
+        const bool blend = !batch.opaque || fillFloor;
+        if (int(blend) != blending_) {
+            if (blend)
                 glEnable(GL_BLEND);
-            blending_ = !batch.opaque;
+            else
+                glDisable(GL_BLEND);
+            blending_ = blend;
             ++stats_.stateChanges;
         }
         const bool floor = fillFloor && batch.texture != 0;
@@ -395,16 +430,19 @@ void GlRenderer::Flush() {
             boundProgram_ = program;
             ++stats_.stateChanges;
         }
-        if (batch.texture != 0) {
-            if (batch.texture != boundTexture_) {
-                glBindTexture(GL_TEXTURE_2D, batch.texture);
-                boundTexture_ = batch.texture;
+        const unsigned textures[2] = {batch.texture, batch.texture2};
+        for (int u = 0; u < 2; ++u) {
+            if (textures[u] == 0) continue;
+            if (textures[u] != boundTextures_[u]) {
+                glActiveTexture(GLenum(GL_TEXTURE0 + u));
+                glBindTexture(GL_TEXTURE_2D, textures[u]);
+                boundTextures_[u] = textures[u];
                 ++stats_.stateChanges;
             }
             const unsigned sampler = batch.nearest || floor ? nearestSampler_ : linearSampler_;
-            if (sampler != boundSampler_) {
-                glBindSampler(0, sampler);
-                boundSampler_ = sampler;
+            if (sampler != boundSamplers_[u]) {
+                glBindSampler(GLuint(u), sampler);
+                boundSamplers_[u] = sampler;
                 ++stats_.stateChanges;
             }
         }
@@ -465,10 +503,10 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glGenTextures(1, &texture);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
+    boundTextures_[0] = texture;
     // Filtering and wrapping come from the sampler bound with it; no mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    boundTexture_ = texture;
     if (texture >= textures_.size()) textures_.resize(texture + 1);
     bool opaque = rgba != nullptr;
     for (size_t i = 3; opaque && i < size_t(width) * height * 4; i += 4) opaque = rgba[i] == 255;
@@ -481,7 +519,8 @@ void GlRenderer::FreeTexture(unsigned glTexture) {
     // Quads still waiting may use it.
     Flush();
     // Deleting unbinds it, and its name may come back for a new texture.
-    if (boundTexture_ == glTexture) boundTexture_ = 0;
+    for (unsigned& bound : boundTextures_)
+        if (bound == glTexture) bound = 0;
     if (glTexture < textures_.size()) textures_[glTexture] = TextureInfo{};
     glDeleteTextures(1, &glTexture);
 }

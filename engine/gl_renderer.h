@@ -16,14 +16,14 @@ struct GlFrameStats {
     int drawCalls = 0;     // one per run of quads with the same texture, shader, filter and blending
     int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
-    int mixedDraws = 0;    // draw calls of small quads in mixed blend modes
+    int mixedDraws = 0;    // draw calls of small quads in mixed blend modes or textures
 };
 
 // The last finished frame of the live renderer; zeros when there is none.
 GlFrameStats GlRenderer_LastFrameStats();
 // Benchmark aid: draw every textured quad with a bare one-texture shader
-// (nearest texel, no vertex colour) so the cost of the same covered area
-// can be set beside the real frame's. Off by default.
+// (nearest texel, no vertex colour, blended) so the cost of the same covered
+// area can be set beside the real frame's. Off by default.
 void GlRenderer_SetFillFloor(bool on);
 
 // Where the picture goes in a window: scaled to fit, centred, black bars.
@@ -67,9 +67,10 @@ public:
     // calls of splitting runs where the texture changes: fewer draw calls is
     // not faster when the frame is bound by fill. Nor is splitting always
     // cheaper: a draw call costs llvmpipe about as much as shading several
-    // thousand pixels, so small quads of one texture in mixed blend modes
-    // share a draw with a shader reading the mode per vertex, and only big
-    // quads get the cheapest shader, filter and blending for themselves.
+    // thousand pixels, so runs of small quads on up to two textures in mixed
+    // blend modes share a draw with a shader reading texture and mode per
+    // vertex, and only big quads get the cheapest shader, filter and
+    // blending for themselves.
     static constexpr float kBigQuadArea = 64 * 64;
 
 private:
@@ -84,6 +85,7 @@ private:
     struct Batch {
         int firstQuad, quadCount;
         unsigned texture;  // 0 = untextured
+        unsigned texture2;  // the mixed-mode shader's second texture, 0 = none
         uint8_t program;   // index into programs_
         bool nearest;      // every quad maps texels 1:1 onto whole pixels
         bool opaque;       // every quad covers what lies below: drawn without blending
@@ -109,7 +111,7 @@ private:
     std::vector<Batch> batches_;
     std::vector<TextureInfo> textures_;  // by texture name
     // GL state as last set; ~0u when unknown.
-    unsigned boundTexture_ = ~0u, boundProgram_ = ~0u, boundSampler_ = ~0u;
+    unsigned boundTextures_[2] = {~0u, ~0u}, boundSamplers_[2] = {~0u, ~0u}, boundProgram_ = ~0u;
     bool blendSet_ = false;
     int blending_ = -1;  // GL_BLEND as last set; -1 when unknown
     GlFrameStats stats_, lastStats_;

@@ -230,14 +230,15 @@ TEST_F(GlBackend, TextureRowZeroIsTheTop) {
 }
 
 TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
-    const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF);
+    const HTEXTURE a = SolidTexture(0xFF0000FF), b = SolidTexture(0x00FF00FF), c = SolidTexture(0x0000FFFF);
     const int n = 50;
     struct Case {
         const char* name;
         std::function<hgeQuad(int)> quad;
         int drawCalls;
     };
-    // Small quads of one texture share a draw whatever their blend modes.
+    // Small quads on up to two textures (or none) share a draw whatever
+    // their blend modes.
     // Big ones (64 x 64 and more) get the shader of their mode, nearest
     // filtering when laid texel for pixel on whole pixels (the 2 x 2
     // textures repeat: 32 texels across 64 pixels is scaled) and no blending
@@ -251,9 +252,11 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
         {"same texture and blend", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, a, 2); }, 1},
         {"untextured run", [&](int) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2); }, 1},
         {"untextured, colour add or multiply", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2 + i % 2); }, 1},
-        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, n},
-        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, n},
-        {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 2},
+        {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, 1},
+        {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, 1},
+        {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 1},
+        {"three textures in turn", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 3 == 0 ? a : i % 3 == 1 ? b : c, 2); }, n / 2},
+        {"big quads, alternating textures", [&](int i) { return big(64, 0x80FFFFFF, i % 2 ? b : a, 2, 64); }, n},
         {"small quads, every blend mode", [&](int i) { return Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 4); }, 1},
         {"big quads, every blend mode", [&](int i) { return big(64, 0x80FFFFFF, a, i % 4, 64); }, n},
         {"small then big", [&](int i) { return i < n / 2 ? Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 2) : big(64, 0x80FFFFFF, a, 0, 64); }, 2},
@@ -273,6 +276,7 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
     }
     hge->Texture_Free(a);
     hge->Texture_Free(b);
+    hge->Texture_Free(c);
 }
 
 // A picture laid texel for pixel on whole pixels shows its texels exactly,
