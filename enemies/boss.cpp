@@ -15,9 +15,8 @@
 #include "playfield/player.h"
 #include "playfield/sound.h"
 #include "shell/clock.h"
-#include "shell/lifecycle.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "enemies/kit.h"
 #include "engine/platform.h"
 #include "playfield/effects.h"
-#include "shell/lifecycle.h"
 #include "shell/clock.h"
 #include "shell/state.h"
 

@@ -12,7 +12,6 @@
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "shell/clock.h"
-#include "shell/lifecycle.h"
 #include "shell/state.h"
 
 namespace {

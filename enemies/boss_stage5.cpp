@@ -11,9 +11,8 @@
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "shell/clock.h"
-#include "shell/lifecycle.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

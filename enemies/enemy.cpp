@@ -13,7 +13,6 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
-#include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"

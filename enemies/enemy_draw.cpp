@@ -8,8 +8,8 @@
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
 #include "playfield/heading.h"
-#include "shell/lifecycle.h"
-#include "stages/stages.h"
+#include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace {
 

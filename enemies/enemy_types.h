@@ -27,8 +27,10 @@ using FlameFn = void (*)(int effectSlot, int enemySlot);
 
 constexpr int8_t SECRET_ANY_STAGE = -1;
 
-// The level-1 frame rate while the boss of this type is in an age window.
+// The level-1 frame rate while the boss of this type is in an age window on
+// its stage.
 struct BossFrameRate {
+    int8_t stage;
     int16_t fromAge, toAge;
     int8_t fps;  // 0: the usual rate
 };

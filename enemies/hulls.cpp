@@ -10,7 +10,6 @@
 #include "enemies/large_death.h"
 #include "engine/platform.h"
 #include "shell/clock.h"
-#include "shell/lifecycle.h"
 #include "shell/state.h"
 
 namespace {

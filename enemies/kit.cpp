@@ -10,6 +10,7 @@
 #include "shell/clock.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
+#include "shell/statehash.h"
 
 double HslRed = 0, HslGreen = 0, HslBlue = 0;
 
@@ -188,3 +189,8 @@ void HslToRgb(double hue, double saturation, double lightness) {
 }
 
 void ResetKitState() { HslRed = HslGreen = HslBlue = 0; }
+
+void HashKitState(StateHasher& h) {
+    const double hsl[] = {HslRed, HslGreen, HslBlue};
+    h.Add(hsl);
+}

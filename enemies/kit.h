@@ -125,4 +125,6 @@ void RouteTurn(int slot);
 extern double HslRed, HslGreen, HslBlue;
 // CSS HSL to RGB, all in 0..1; the results times 255 go to HslRed/Green/Blue.
 void HslToRgb(double hue, double saturation, double lightness);
+struct StateHasher;
 void ResetKitState();
+void HashKitState(StateHasher& h);

@@ -12,7 +12,7 @@
 #include "shell/resources.h"
 #include "shell/state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // both panels of the options sheet sliding with PanelSlideB.
 #include "frontend/options.h"
 
-#include "frontend/title.h"
+#include "frontend/menu_state.h"
 #include "shell/input.h"
 #include "shell/resources.h"
 #include "shell/settings.h"

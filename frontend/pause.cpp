@@ -1,18 +1,16 @@
 // Pause menu over the captured screen, and the continue at game over.
 #include "frontend/pause.h"
 
+#include "frontend/menu_state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/state.h"
 
-int PauseFade = 0;
-int PauseCursor = 0;
 
 namespace {
 

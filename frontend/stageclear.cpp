@@ -18,6 +18,7 @@
 #include "shell/settings.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
+#include "shell/statehash.h"
 #include "stages/layers.h"
 
 float GoldShown = 0.0f;
@@ -196,4 +197,14 @@ void StageClearFrame() {
     SecretRowFrame(f, p);
 
     if (f == MOVE_ON_FRAME) MoveOn();
+}
+
+void ResetStageClearState() {
+    GoldShown = 0.0f;
+    ComboShown = 0.0f;
+}
+
+void HashStageClearState(StateHasher& h) {
+    const float shown[] = {GoldShown, ComboShown};
+    h.Add(shown);
 }

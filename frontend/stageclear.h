@@ -6,3 +6,6 @@ extern float ComboShown;  // counting-down copy of MaxCombo
 
 // Runs at the end of every play frame while StageClearFlag is 1.
 void StageClearFrame();
+struct StateHasher;
+void ResetStageClearState();
+void HashStageClearState(StateHasher& h);

@@ -4,22 +4,18 @@
 
 #include <cmath>
 
+#include "frontend/menu_state.h"
 #include "frontend/options.h"
-#include "frontend/pause.h"
-#include "frontend/stageclear.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "shell/input.h"
 #include "shell/lifecycle.h"
+#include "shell/loading.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
 
-int PanelSlideA = 0;
-int PanelSlideB = 0;
-int MenuCursor = 0;
-float CursorY = 0.0f;
 
 namespace {
 
@@ -230,24 +226,3 @@ void FrontEndFrame() {
     if (backdrop) DrawScreenFrame();
 }
 
-void ResetFrontEndState() {
-    PanelSlideA = 0;
-    PanelSlideB = 0;
-    MenuCursor = 0;
-    CursorY = 0.0f;
-    PauseFade = 0;
-    PauseCursor = 0;
-    GoldShown = 0.0f;
-    ComboShown = 0.0f;
-}
-
-void HashFrontEndState(StateHasher& h) {
-    h.Add(PanelSlideA);
-    h.Add(PanelSlideB);
-    h.Add(MenuCursor);
-    h.Add(CursorY);
-    h.Add(PauseFade);
-    h.Add(PauseCursor);
-    h.Add(GoldShown);
-    h.Add(ComboShown);
-}

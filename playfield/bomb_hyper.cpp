@@ -11,7 +11,7 @@
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 uint8_t BombActive;
 int HyperGauge;

@@ -14,7 +14,7 @@
 #include "shell/slot_table.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 EffectTableFields EffectTable;
 int LastEffectSlot = 0;

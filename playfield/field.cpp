@@ -17,7 +17,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 float HudSlideX;
 float HudSlideY;

@@ -14,7 +14,7 @@
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 hgeSprite* LifeIconSprites[HUD_ICON_COUNT] = {};
 hgeSprite* FpsSprites[5] = {};
@@ -240,4 +240,19 @@ void DrawHud() {
     DrawLeft(ScoreDigitSprites, ChainTotal, 11, 235 + HudSlideX, 9, 56 + HudSlideY, 0.7f);
 
     DrawDifficultyLabel();
+}
+
+void DrawGaugeAndFrame() {
+    if (HitGauge >= 0) {
+        FrameSprite->SetZ(0.21f);
+        FrameSprite->SetTexture(TextureTable[9]);
+        FrameSprite->SetTextureRect(0, 67 - HitGauge, 23, HitGauge);
+        FrameSprite->SetHotSpot(0, 0);
+        FrameSprite->Render(183 + HudSlideX, 100 - HitGauge + HudSlideY);
+    }
+    FrameSprite->SetTexture(TextureTable[32]);
+    FrameSprite->SetZ(0.15f);
+    FrameSprite->SetTextureRect(0, 0, 640, 480);
+    FrameSprite->SetHotSpot(320, 240);
+    FrameSprite->Render(320, 240);
 }

@@ -14,6 +14,8 @@ extern hgeSprite* HiScoreDigitSprites[11];   // high score, best combo, chain to
 void CreateHudSprites();
 // Called once per play frame and once per pause-menu frame.
 void DrawHud();
+// The hit-gauge bar and the screen frame, drawn by play and by the pause menu.
+void DrawGaugeAndFrame();
 // Extra lives at 30, 100 and 200 million; several in one call when the score
 // jumps past more than one threshold.
 void ExtendCheck();

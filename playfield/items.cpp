@@ -14,7 +14,7 @@
 #include "shell/resources.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 ItemTableFields ItemTable;
 int LastItemSlot;

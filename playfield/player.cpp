@@ -8,7 +8,6 @@
 #include "playfield/items.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
-#include "shell/frame.h"
 #include "shell/input.h"
 #include "shell/resources.h"
 #include "shell/settings.h"

@@ -19,7 +19,7 @@
 #include "shell/resources.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 ShotTableFields ShotTable;
 float LaserTipY;

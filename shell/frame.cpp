@@ -31,7 +31,7 @@ int BossFrameRateNow() {
     const int slot = EnemySlotOf(static_cast<float>(BossSlot));
     if (EnemyTable.free[slot] != 0) return 0;
     const BossFrameRate& rate = EnemyType(EnemyTable.type[slot]).extra.frameRate;
-    return During(EnemyTable.age[slot], rate.fromAge, rate.toAge) ? rate.fps : 0;
+    return rate.stage == StageNumber && During(EnemyTable.age[slot], rate.fromAge, rate.toAge) ? rate.fps : 0;
 }
 
 void DrawStageStartCover() {
@@ -79,29 +79,6 @@ int FrameRateForFrame() {
         if (const int bossFps = BossFrameRateNow()) fps = bossFps;
     }
     return fps;
-}
-
-void EnterPause() {
-    EngineInterface->System_Snapshot("snapshot.dat");
-    // Game over and Escape can both enter in one frame: keep one capture.
-    if (SnapshotTexture) EngineInterface->Texture_Free(SnapshotTexture);
-    SnapshotTexture = EngineInterface->Texture_Load("snapshot.dat");
-    PauseState = 1;
-}
-
-void DrawGaugeAndFrame() {
-    if (HitGauge >= 0) {
-        FrameSprite->SetZ(0.21f);
-        FrameSprite->SetTexture(TextureTable[9]);
-        FrameSprite->SetTextureRect(0, 67 - HitGauge, 23, HitGauge);
-        FrameSprite->SetHotSpot(0, 0);
-        FrameSprite->Render(183 + HudSlideX, 100 - HitGauge + HudSlideY);
-    }
-    FrameSprite->SetTexture(TextureTable[32]);
-    FrameSprite->SetZ(0.15f);
-    FrameSprite->SetTextureRect(0, 0, 640, 480);
-    FrameSprite->SetHotSpot(320, 240);
-    FrameSprite->Render(320, 240);
 }
 
 bool RenderFunc() {

@@ -5,7 +5,3 @@ bool FrameFunc();
 bool RenderFunc();
 // Frame rate of the coming frame: 60 with the scripted slow-downs.
 int FrameRateForFrame();
-// Captures the screen and opens the pause menu.
-void EnterPause();
-// The hit-gauge bar and the screen frame, drawn by play and by the pause menu.
-void DrawGaugeAndFrame();

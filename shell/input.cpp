@@ -2,7 +2,6 @@
 #include "shell/input.h"
 
 #include "engine/platform.h"
-#include "shell/lifecycle.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 

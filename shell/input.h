@@ -2,7 +2,7 @@
 #pragma once
 
 // The latches open the block of per-stage work values that StageStart zeroes
-// in one go (shell/lifecycle.h); this name is a view of its first seven words.
+// in one go (shell/state.h); this name is a view of its first seven words.
 extern float (&InputFlags)[7];  // 0 free, 1 handled; latches 1..6 in use
 
 void RefreshInputLatches();

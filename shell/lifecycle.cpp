@@ -5,8 +5,7 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/platform.h"
-#include "frontend/pause.h"
-#include "frontend/title.h"
+#include "frontend/menu_state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
@@ -18,11 +17,8 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
-StageWorkBlock StageWork = {};
-float (&BossWork)[4] = StageWork.BossWork;
-float& SecretKills = StageWork.SecretKills;
 
 namespace {
 
@@ -156,4 +152,3 @@ void RestartFromPause() {
     NewGame();
 }
 
-void ResetLifecycleState() { StageWork = StageWorkBlock{}; }

@@ -4,16 +4,9 @@
 
 #include <iterator>
 
-#include "enemies/bullets.h"
-#include "enemies/enemy.h"
-#include "playfield/angles.h"
-#include "playfield/effects.h"
-#include "playfield/hud.h"
-#include "playfield/items.h"
-#include "playfield/shots.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "stages/layers.h"
+#include "shell/statehash.h"
 
 HTEXTURE TextureTable[TEXTURE_TABLE_SIZE] = {};
 HTEXTURE LogoTexture = 0, TitleTexture = 0, TitleMenuTexture = 0, SelectTexture = 0, OptionsTexture = 0,
@@ -120,9 +113,6 @@ void LogoFrame180() {
 }
 
 void LogoFrame200() {
-    CreateHudSprites();
-    BuildAngleTables();
-    CreateEntitySpritePools();
     FreeTexture(LogoTexture);
     TitleMenuTexture = LoadTexture("Graphics/titlechose.png");
     SelectTexture = LoadTexture("Graphics/chose2.png");
@@ -135,20 +125,6 @@ void LogoFrame200() {
 }
 
 }  // namespace
-
-void CreateEntitySpritePools() {
-    CreateBulletSprites();
-    ClearBulletTable();
-    CreateEnemySprites();
-    ClearEnemyTable();
-    CreateEffectSprites();
-    ClearEffectTable();
-    CreateShotSprites();
-    ClearShotTable();
-    CreateItemSprites();
-    ClearItemTable();
-    CreateLayerSprites();
-}
 
 void FreeTitleTextures() {
     FreeTexture(TitleMenuTexture);
@@ -192,7 +168,7 @@ void PlayOneShot(const char* file, int volume) {
     EngineInterface->Stream_Play(slot, false, volume);
 }
 
-void RunLoadingSchedule(int logoFrame) {
+void LoadCatalogueStep(int logoFrame) {
     switch (logoFrame) {
         case 50: LoadGroup(FIRST_GROUP, static_cast<int>(std::size(FIRST_GROUP))); break;
         case 100: LoadGroup(SECOND_GROUP, static_cast<int>(std::size(SECOND_GROUP))); break;
@@ -201,6 +177,14 @@ void RunLoadingSchedule(int logoFrame) {
         case 200: LogoFrame200(); break;
         default: break;
     }
+}
+
+void EnterPause() {
+    EngineInterface->System_Snapshot("snapshot.dat");
+    // Game over and Escape can both enter in one frame: keep one capture.
+    if (SnapshotTexture) EngineInterface->Texture_Free(SnapshotTexture);
+    SnapshotTexture = EngineInterface->Texture_Load("snapshot.dat");
+    PauseState = 1;
 }
 
 void LoadStageTextures(int stage) {
@@ -230,4 +214,16 @@ void ResetResourceState() {
         delete *s;
         *s = nullptr;
     }
+}
+
+void HashResourceState(StateHasher& h) {
+    // Which pictures are loaded, not their handles (those depend on the engine's history).
+    for (HTEXTURE t : TextureTable) h.Add(static_cast<uint8_t>(t != 0));
+    const HTEXTURE named[] = {LogoTexture,    TitleTexture, TitleMenuTexture, SelectTexture,
+                              OptionsTexture, MenuTexture,  SnapshotTexture};
+    for (HTEXTURE t : named) h.Add(static_cast<uint8_t>(t != 0));
+    h.Add(static_cast<uint8_t>(BgmChannel != 0));
+    for (const hgeSprite* s : {ScreenSprite, SharedSprite, FrameSprite, PlayerSprite, OptionSprites[0],
+                               OptionSprites[1], HitboxSprite})
+        h.AddSprite(s);
 }

@@ -1,5 +1,5 @@
 // Texture table, named textures, sound-effect streams, music channel and the
-// long-lived sprites, with the loading schedule of the logo sequence.
+// long-lived sprites, with what the logo sequence loads of them.
 #pragma once
 
 #include "engine/hge.h"
@@ -37,12 +37,15 @@ void StopMusic();
 // Loads and plays a sound once; its channel is kept nowhere.
 void PlayOneShot(const char* file, int volume);
 
-// The step of the logo sequence for that frame (50, 100, 150, 180, 200).
-void RunLoadingSchedule(int logoFrame);
-// The sprites of every entity table, each slot marked free (logo frame 200).
-void CreateEntitySpritePools();
+// The catalogue's part of the logo sequence's step for that frame (50, 100,
+// 150, 180, 200): pictures, sounds, long-lived sprites and the title music.
+void LoadCatalogueStep(int logoFrame);
 // The four title pictures, freed when a game starts.
 void FreeTitleTextures();
+// Captures the screen into SnapshotTexture and opens the pause menu.
+void EnterPause();
 void LoadStageTextures(int stage);
 void FreeStageTextures(int stage);
+struct StateHasher;
 void ResetResourceState();
+void HashResourceState(StateHasher& h);

@@ -9,6 +9,7 @@
 
 #include "engine/keymap.h"
 #include "engine/platform.h"
+#include "shell/statehash.h"
 
 int KeyBindings[8] = {};
 int BgmVolume = 0;
@@ -157,4 +158,10 @@ void ResetSettingsState() {
     for (const SettingEntry& e : SettingEntries) *e.value = 0;
     SavesRefused = false;
     LastSaveFailure = ProfileStatus::Ok;
+}
+
+void HashSettingsState(StateHasher& h) {
+    const int ints[] = {BgmVolume, SeVolume, AutoBombSetting, StartStage};
+    h.Add(ints);
+    h.Add(KeyBindings);
 }

@@ -29,4 +29,6 @@ struct SettingEntry {
 constexpr int SETTING_COUNT = 12;
 extern const SettingEntry SettingEntries[SETTING_COUNT];
 
+struct StateHasher;
 void ResetSettingsState();
+void HashSettingsState(StateHasher& h);

@@ -77,6 +77,15 @@ void ResetSlotsKeepingSprites(Table& table) {
     FreeAllSlots(table);
 }
 
+// Every sprite deleted; the next logo sequence makes the pool again.
+template <typename Table>
+void ReleaseSlotSprites(Table& table) {
+    for (hgeSprite*& sprite : table.sprite) {
+        delete sprite;
+        sprite = nullptr;
+    }
+}
+
 template <typename Table>
 int CountSlotsInUse(const Table& table) {
     int n = 0;

@@ -1,6 +1,8 @@
 // Top-level globals of the program: the engine object, mode, clock and run values.
 #include "shell/state.h"
 
+#include "shell/statehash.h"
+
 HGE* EngineInterface = nullptr;
 
 int GameMode = 0;
@@ -19,3 +21,39 @@ uint8_t FreezeFlag = 0;
 float ClearBonusCount = 0.0f;
 int64_t Score = 0;
 int64_t HiScore = 0;
+
+StageWorkBlock StageWork = {};
+float (&BossWork)[4] = StageWork.BossWork;
+float& SecretKills = StageWork.SecretKills;
+
+void ResetShellState() {
+    GameMode = 0;
+    PauseState = 0;
+    StageNumber = 0;
+    FrameCounter = 0;
+    Lives = 0;
+    QuitFlag = 0;
+    StageClearFlag = 0;
+    Difficulty = 0;
+    EasyFlag = 0;
+    ShipType = 0;
+    BossSlot = 0;
+    HitPending = 0;
+    FreezeFlag = 0;
+    ClearBonusCount = 0.0f;
+    Score = 0;
+    HiScore = 0;
+    StageWork = StageWorkBlock{};
+}
+
+void HashShellState(StateHasher& h) {
+    const int ints[] = {GameMode, PauseState, StageNumber, FrameCounter, Lives,
+                        Difficulty, EasyFlag, ShipType, BossSlot, HitPending};
+    h.Add(ints);
+    const uint8_t bytes[] = {QuitFlag, StageClearFlag, FreezeFlag};
+    h.Add(bytes);
+    h.Add(ClearBonusCount);
+    h.Add(Score);
+    h.Add(HiScore);
+    h.Add(StageWork);
+}

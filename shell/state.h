@@ -25,6 +25,20 @@ extern float ClearBonusCount;
 extern int64_t Score;
 extern int64_t HiScore;
 
-// Sets every global of the game (all subsystems) back to its start-up value,
-// for tests that run the program more than once in a process.
-void ResetAllGameState();
+// The 120 words that StageStart clears together: the input latches, the boss
+// work values and the stage's secret count. Every later value that must be 0
+// at a stage's start belongs in here.
+struct StageWorkBlock {
+    float InputFlags[7];
+    float BossWork[4];
+    float SecretKills;
+    int32_t reserved[108];
+};
+static_assert(sizeof(StageWorkBlock) == 120 * 4, "the per-stage block is 120 words");
+extern StageWorkBlock StageWork;
+extern float (&BossWork)[4];   // scratch values of the current boss
+extern float& SecretKills;     // special enemies destroyed this stage
+
+struct StateHasher;
+void ResetShellState();
+void HashShellState(StateHasher& h);

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 class hgeSprite;
 
@@ -24,16 +23,7 @@ struct StateHasher {
     void Add(const T& v) {
         Bytes(&v, sizeof v);
     }
-    // A sprite's drawing state (quad, rectangle, hot spot, flips), or a mark for none.
+    // A sprite's drawing state (quad, rectangle, hot spot, flips), or a mark
+    // for none; defined beside the sprite (gfx/sprite.cpp).
     void AddSprite(const hgeSprite* sprite);
 };
-
-// The whole game state: every table, the random generator and the globals of play.
-uint64_t ComputeStateHash();
-void HashShellState(StateHasher& h);
-
-// Objects in use in a table with a free marker (1 = free).
-int CountInUse(const uint8_t* freeMarkers, int slots);
-// One Name=value line per watched value, the in-use counts, LayerCount and
-// last the state hash (the scripted runner's --state output).
-std::string StateReport();

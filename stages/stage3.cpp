@@ -8,7 +8,7 @@
 #include "stages/layers.h"
 #include "stages/scroll_schedule.h"
 #include "stages/stage_records.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 #include "stages/timeline.h"
 
 namespace {

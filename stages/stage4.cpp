@@ -7,7 +7,6 @@
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stage_records.h"
-#include "stages/stages.h"
 #include "stages/timeline.h"
 
 namespace {

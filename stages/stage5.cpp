@@ -13,7 +13,7 @@
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stage_records.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

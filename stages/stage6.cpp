@@ -11,7 +11,7 @@
 #include "stages/layers.h"
 #include "stages/stage5.h"
 #include "stages/stage_records.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

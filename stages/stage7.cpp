@@ -7,12 +7,11 @@
 // source y T of the line shown on the talk list (one line every 48 pixels).
 #include "engine/platform.h"
 #include "playfield/player.h"
-#include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stage_records.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

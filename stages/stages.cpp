@@ -5,10 +5,6 @@
 #include "frontend/ending.h"
 #include "stages/stage_records.h"
 
-uint8_t BossActive = 0;
-float BackdropScroll = 0.0f;
-float BackdropOffsetX = 0.0f;
-
 namespace {
 
 void Stage1() { RunTimeline(STAGE1); }
@@ -40,8 +36,3 @@ void RunStageScript(int stage) {
 
 void StandInForStageScripts(void (*script)()) { StandIn = script; }
 
-void ResetStageState() {
-    BossActive = 0;
-    BackdropScroll = 0.0f;
-    BackdropOffsetX = 0.0f;
-}

@@ -1,16 +1,9 @@
 // Stage scripts: the timeline of each stage, run once per play frame.
 #pragma once
 
-#include <cstdint>
-
-extern uint8_t BossActive;      // 1 while a boss fight holds the timeline
-extern float BackdropScroll;    // scroll position of the flat backdrop, source pixels
-extern float BackdropOffsetX;   // horizontal source offset of the flat backdrop
-
 // Runs the script of the given stage (1..7; 8 the ending); other values run none.
 void RunStageScript(int stage);
 // A tool's own timeline in place of every stage's script (the test scene);
 // nullptr puts the stage scripts back. A tool setting, not game state: no
 // reset clears it.
 void StandInForStageScripts(void (*script)());
-void ResetStageState();

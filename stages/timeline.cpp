@@ -8,12 +8,11 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "enemies/boss.h"
 #include "enemies_fixture.h"
-#include "shell/lifecycle.h"
-#include "stages/stages.h"
+#include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 

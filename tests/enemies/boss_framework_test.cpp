@@ -2,8 +2,8 @@
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
 #include "boss_fixture.h"
-#include "shell/lifecycle.h"
-#include "stages/stages.h"
+#include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -8,10 +8,10 @@
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
 #include "boss_fixture.h"
-#include "shell/lifecycle.h"
+#include "shell/state.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -3,9 +3,9 @@
 
 #include "enemies/boss.h"
 #include "enemies_fixture.h"
-#include "shell/lifecycle.h"
 #include "shell/slot_table.h"
-#include "stages/stages.h"
+#include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

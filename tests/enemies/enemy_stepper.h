@@ -9,8 +9,8 @@
 #include "enemies/enemy_types.h"
 #include "enemies/kit.h"
 #include "enemies_fixture.h"
-#include "shell/lifecycle.h"
-#include "stages/stages.h"
+#include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 

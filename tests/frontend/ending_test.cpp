@@ -7,7 +7,6 @@
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "shell/lifecycle.h"
-#include "stages/stages.h"
 
 namespace kltest {
 namespace {

@@ -15,6 +15,7 @@
 #include "engine/backend.h"
 #include "engine/platform.h"
 #include "engine/temp_dir.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/resources.h"
 #include "shell/settings.h"

@@ -1,5 +1,6 @@
 // Title menus, options and key configuration, driven by keys through the
 // headless engine.
+#include "frontend/menu_state.h"
 #include "frontend/options.h"
 #include "frontend/title.h"
 #include "frontend_fixture.h"

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "enemies/enemy.h"
+#include "frontend/menu_state.h"
 #include "frontend/pause.h"
 #include "frontend_fixture.h"
 #include "playfield/bomb_hyper.h"
@@ -10,7 +11,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -27,7 +27,7 @@
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 

@@ -11,8 +11,8 @@
 #include "program_harness.h"
 #include "shell/lifecycle.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "shell/statehash.h"
-#include "stages/stages.h"
 #include "tools/replay/pilot.h"
 #include "tools/replay/replay.h"
 
@@ -85,7 +85,7 @@ TEST_F(PilotTest, FiresAtAnEnemyInLineAndDamagesIt) {
         ClearBulletTable();
     }
     EXPECT_TRUE(KeyHeld(4) || KeyHeld(5));
-    EXPECT_GT(CountInUse(ShotTable.free, SHOT_SLOTS), 0);
+    EXPECT_GT(CountSlotsInUse(ShotTable), 0);
     EXPECT_LT(EnemyTable.hp[e], 5000.0f);
 }
 

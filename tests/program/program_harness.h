@@ -10,6 +10,7 @@
 #include "engine/backend.h"
 #include "engine/platform.h"
 #include "engine/temp_dir.h"
+#include "shell/game_state.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 

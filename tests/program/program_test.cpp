@@ -6,6 +6,7 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "program_harness.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/frame.h"
 #include "shell/lifecycle.h"

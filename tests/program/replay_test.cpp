@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "program_harness.h"
+#include "shell/game_state.h"
 #include "shell/statehash.h"
 #include "tools/replay/replay.h"
 

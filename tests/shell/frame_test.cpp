@@ -3,6 +3,7 @@
 
 #include "enemies/enemy.h"
 #include "shell/frame.h"
+#include "shell/game_state.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
 

@@ -7,6 +7,7 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "shell/game_state.h"
 #include "shell/input.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"

@@ -12,6 +12,8 @@
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/shots.h"
+#include "shell/game_state.h"
+#include "shell/loading.h"
 #include "shell/resources.h"
 #include "stages/layers.h"
 

@@ -5,7 +5,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/lifecycle.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -11,7 +11,7 @@
 #include "playfield/player.h"
 #include "shell/lifecycle.h"
 #include "shell/slot_table.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -6,8 +6,9 @@
 
 #include "enemies/enemy.h"
 #include "program/program_harness.h"
+#include "shell/game_state.h"
 #include "stages/layers.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 #include "tools/replay/replay.h"
 
 namespace {

@@ -19,12 +19,12 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/layers.h"
+#include "stages/stage_state.h"
 #include "stages/stages.h"
 #include "stages/timeline.h"
 #include "engine/temp_dir.h"
@@ -78,7 +78,7 @@ protected:
         ResetEffectState();
         ResetLayerState();
         ResetStageState();
-        ResetLifecycleState();
+        StageWork = StageWorkBlock{};
         CreateEnemySprites();
         CreateEffectSprites();
         CreateLayerSprites();

@@ -15,6 +15,7 @@
 
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
+#include "shell/game_state.h"
 #include "shell/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enemies/enemy.h"
+#include "shell/game_state.h"
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stages.h"

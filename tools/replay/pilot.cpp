@@ -8,7 +8,7 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/player.h"
 #include "shell/settings.h"

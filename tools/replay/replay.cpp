@@ -17,12 +17,13 @@
 
 #include "engine/platform.h"
 #include "playfield/player.h"
+#include "shell/game_state.h"
 #include "shell/lifecycle.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 #include "tools/replay/pilot.h"
 
 namespace {

@@ -7,10 +7,9 @@
 #include "enemies/enemy.h"
 #include "gfx/sprite.h"
 #include "playfield/field.h"
-#include "shell/lifecycle.h"
 #include "shell/settings.h"
 #include "shell/state.h"
-#include "stages/stages.h"
+#include "stages/stage_state.h"
 #include "tools/scene/scene.h"
 
 ArenaOptions Arena;

@@ -15,6 +15,7 @@
 #include "shell/settings.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
+#include "stages/stage_state.h"
 #include "stages/stages.h"
 
 // Types are picked from those without a behaviour, overlay or special laser

@@ -1,0 +1,39 @@
+#include "shell/loading.h"
+
+#include "enemies/bullets.h"
+#include "enemies/enemy.h"
+#include "playfield/angles.h"
+#include "playfield/effects.h"
+#include "playfield/hud.h"
+#include "playfield/items.h"
+#include "playfield/shots.h"
+#include "shell/resources.h"
+#include "stages/layers.h"
+
+namespace {
+
+// The sprites of every entity table, each slot marked free.
+void CreateEntitySpritePools() {
+    CreateBulletSprites();
+    ClearBulletTable();
+    CreateEnemySprites();
+    ClearEnemyTable();
+    CreateEffectSprites();
+    ClearEffectTable();
+    CreateShotSprites();
+    ClearShotTable();
+    CreateItemSprites();
+    ClearItemTable();
+    CreateLayerSprites();
+}
+
+}  // namespace
+
+void RunLoadingSchedule(int logoFrame) {
+    if (logoFrame == 200) {
+        CreateHudSprites();
+        BuildAngleTables();
+        CreateEntitySpritePools();
+    }
+    LoadCatalogueStep(logoFrame);
+}
