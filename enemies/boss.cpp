@@ -221,7 +221,7 @@ void RunBossEnding(int s) {
     case End::None: break;
     case End::NextForm:
         KillEnemy(s);
-        SoundRequest[7] = 1;
+        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
         ChangeForm(s, f->nextType, f->nextAge);
         break;
     case End::MidBoss:
@@ -235,12 +235,12 @@ void RunBossEnding(int s) {
         break;
     case End::MidBossConvert:
         ConvertBulletsToItems();
-        SoundRequest[7] = 1;
+        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
         BossActive = 0;
         FreeEnemy(s);
         break;
     case End::MidBossQuiet:
-        SoundRequest[7] = 1;
+        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
         BossActive = 0;
         FreeEnemy(s);
         break;
@@ -266,7 +266,7 @@ bool BossTrigger(int s) {
     if (f->hpAfter != KEEP) T.hp[s] = f->hpAfter;
     if (f->maxHpAfter != KEEP) T.maxHp[s] = f->maxHpAfter;
     if (f->onTrigger & ON_BURST) {
-        SoundRequest[8] = 1;
+        SoundRequest[SOUND_EXPLOSION] = 1;
         for (int i = 0; i < 15; ++i) DeathExplosion(s);
     }
     if (f->end == End::None) {

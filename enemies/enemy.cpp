@@ -149,7 +149,7 @@ void KillEnemy(int s) {
         SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0,
                     0);
     }
-    SoundRequest[8] = 1;
+    SoundRequest[SOUND_EXPLOSION] = 1;
     if (row.items > 0) KillScoring(s, row.items);
 }
 

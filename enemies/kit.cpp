@@ -111,7 +111,7 @@ void StartDeathSequence(int slot) {
 }
 
 bool DeathSequence(int slot, const DeathStyle& style) {
-    if (Every(FrameCounter, 8)) SoundRequest[8] = 1;
+    if (Every(FrameCounter, 8)) SoundRequest[SOUND_EXPLOSION] = 1;
     if (Every(FrameCounter, style.explodeEvery)) {
         DeathExplosion(slot, style.scaleMod);
         DeathExplosion(slot, style.scaleMod);
@@ -122,7 +122,7 @@ bool DeathSequence(int slot, const DeathStyle& style) {
 
 void EndWithSound(int slot) {
     KillEnemy(slot);
-    SoundRequest[7] = 1;
+    SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
     FreeEnemy(slot);
 }
 

@@ -121,8 +121,8 @@ void DrawTitleStrip(int f) {
 
 // Escape jumps to the final fade; each new press starts the fade again.
 void SkipByEscape() {
-    if (EngineInterface->Input_GetKeyState(27) && InputFlags[1] == 0.0f) {
-        InputFlags[1] = 1.0f;
+    if (EngineInterface->Input_GetKeyState(27) && InputFlags[LATCH_CANCEL] == 0.0f) {
+        InputFlags[LATCH_CANCEL] = 1.0f;
         FrameCounter = SKIP_FRAME;
     }
 }

@@ -97,19 +97,19 @@ void DrawStartStage(int stage, float y, uint32_t colour) {
 uint32_t RowColour(int row, int selectedRow) { return row == selectedRow ? MENU_WHITE : MENU_FAINT; }
 
 void LeaveOptions() {
-    GameMode = 0;
+    GameMode = MODE_TITLE;
     MenuCursor = 2;
     CursorY = 0;
     SaveSettings();
 }
 
 void CaptureKey() {
-    if (InputFlags[2] != 0.0f) return;  // the confirm key must be released first
+    if (InputFlags[LATCH_CONFIRM] != 0.0f) return;  // the confirm key must be released first
     for (int code = 0; code <= HIGHEST_KEY_CODE; ++code) {
         if (!EngineInterface->Input_GetKeyState(code)) continue;
         KeyBindings[MenuCursor] = code;
         WaitingForKey = 0;
-        HoldLatches(0, 6);
+        HoldLatches(0, LATCH_RIGHT);
         return;
     }
 }
@@ -187,22 +187,22 @@ void OptionsFrame() {
 
     SharedSprite->SetZ(0.1f);
     if (GameWindowInFront()) {
-        if (MenuPress(4)) MenuCursor = MenuCursor >= OPTION_ROWS - 1 ? 0 : MenuCursor + 1;
-        if (MenuPress(3)) MenuCursor = MenuCursor <= 0 ? OPTION_ROWS - 1 : MenuCursor - 1;
-        if (MenuPress(5)) Adjust(MenuCursor, -1);
-        if (MenuPress(6)) Adjust(MenuCursor, +1);
+        if (MenuPress(LATCH_DOWN)) MenuCursor = MenuCursor >= OPTION_ROWS - 1 ? 0 : MenuCursor + 1;
+        if (MenuPress(LATCH_UP)) MenuCursor = MenuCursor <= 0 ? OPTION_ROWS - 1 : MenuCursor - 1;
+        if (MenuPress(LATCH_LEFT)) Adjust(MenuCursor, -1);
+        if (MenuPress(LATCH_RIGHT)) Adjust(MenuCursor, +1);
     }
 
     DrawOptionLabels(MenuCursor);
     DrawOptionValues(MenuCursor);
 
     if (!GameWindowInFront()) return;
-    if (MenuPress(1)) LeaveOptions();
-    if (MenuPress(2)) {
+    if (MenuPress(LATCH_CANCEL)) LeaveOptions();
+    if (MenuPress(LATCH_CONFIRM)) {
         if (MenuCursor == ROW_EXIT) {
             LeaveOptions();
         } else if (MenuCursor == ROW_KEYS) {
-            GameMode = 4;
+            GameMode = MODE_KEYS;
             MenuCursor = 0;
             CursorY = 0;
         }
@@ -215,21 +215,21 @@ void KeyConfigFrame() {
 
     SharedSprite->SetZ(0.1f);
     if (GameWindowInFront() && !WaitingForKey) {
-        if (MenuPress(4)) MenuCursor = MenuCursor >= KEY_ROWS - 1 ? 0 : MenuCursor + 1;
-        if (MenuPress(3)) MenuCursor = MenuCursor <= 0 ? KEY_ROWS - 1 : MenuCursor - 1;
+        if (MenuPress(LATCH_DOWN)) MenuCursor = MenuCursor >= KEY_ROWS - 1 ? 0 : MenuCursor + 1;
+        if (MenuPress(LATCH_UP)) MenuCursor = MenuCursor <= 0 ? KEY_ROWS - 1 : MenuCursor - 1;
     }
 
     DrawKeyPanel();
 
     if (!GameWindowInFront()) return;
     if (!WaitingForKey) {
-        if (MenuPress(1)) {
-            GameMode = 3;
+        if (MenuPress(LATCH_CANCEL)) {
+            GameMode = MODE_OPTIONS;
             MenuCursor = 0;
             CursorY = 0;
         }
-        if (MenuPress(2)) {
-            HoldLatches(0, 6);
+        if (MenuPress(LATCH_CONFIRM)) {
+            HoldLatches(0, LATCH_RIGHT);
             WaitingForKey = 1;
         }
     } else {

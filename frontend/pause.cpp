@@ -60,8 +60,8 @@ void DrawPauseScreen() {
     SharedSprite->Render(0, 0);
 
     if (GameWindowInFront()) {
-        if (MenuPress(4)) PauseCursor = PauseCursor >= PAUSE_ENTRIES - 1 ? 0 : PauseCursor + 1;
-        if (MenuPress(3)) PauseCursor = PauseCursor <= 0 ? PAUSE_ENTRIES - 1 : PauseCursor - 1;
+        if (MenuPress(LATCH_DOWN)) PauseCursor = PauseCursor >= PAUSE_ENTRIES - 1 ? 0 : PauseCursor + 1;
+        if (MenuPress(LATCH_UP)) PauseCursor = PauseCursor <= 0 ? PAUSE_ENTRIES - 1 : PauseCursor - 1;
     }
 
     // The HUD first: the digits beside the ship must not cover the menu's text.
@@ -105,11 +105,11 @@ void PauseMenuFrame() {
 
     if (PauseState == 1 && GameWindowInFront()) {
         // At game over there is nothing to go back to: the player must choose.
-        if (MenuPress(1) && Lives >= 0) {
+        if (MenuPress(LATCH_CANCEL) && Lives >= 0) {
             PauseState = 2;
-            InputFlags[1] = 0.0f;  // a held Escape may pause again once play resumes
+            InputFlags[LATCH_CANCEL] = 0.0f;  // a held Escape may pause again once play resumes
         }
-        if (MenuPress(2) && PauseCursor >= 0 && PauseCursor < PAUSE_ENTRIES) PAUSE_MENU[PauseCursor].action();
+        if (MenuPress(LATCH_CONFIRM) && PauseCursor >= 0 && PauseCursor < PAUSE_ENTRIES) PAUSE_MENU[PauseCursor].action();
     }
 
     if (PauseFade <= 0 && PauseState > 0) {

@@ -162,7 +162,7 @@ void MoveOn() {
     StageNumber += 1;
     // Stage 7 only for a run with five clear rewards, not on Easy, no continue.
     if (StageNumber == 7 && (ClearBonusCount < 5 || EasyFlag != 0 || Score % 5 != 0)) StageNumber = 8;
-    if (StageNumber == 8) GameMode = 11;
+    if (StageNumber == 8) GameMode = MODE_ENDING;
     StageClearFlag = 0;
     StageStart();
 }

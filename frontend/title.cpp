@@ -41,7 +41,7 @@ void MoveToward(int& slide, int target) {
 }
 
 void SlidePanels() {
-    if (GameMode == 0) {
+    if (GameMode == MODE_TITLE) {
         // Returning to the main menu: the labels come back once a panel is parked.
         for (int* slide : {&PanelSlideA, &PanelSlideB}) {
             if (*slide == 0) continue;
@@ -52,7 +52,7 @@ void SlidePanels() {
     }
     static const SlideTarget TARGETS[5] = {
         {nullptr, 0}, {&PanelSlideA, 400}, {&PanelSlideA, 800}, {&PanelSlideB, 400}, {&PanelSlideB, 800}};
-    if (GameMode >= 1 && GameMode <= 4) MoveToward(*TARGETS[GameMode].slide, TARGETS[GameMode].target);
+    if (GameMode >= MODE_DIFFICULTY && GameMode <= MODE_KEYS) MoveToward(*TARGETS[GameMode].slide, TARGETS[GameMode].target);
 }
 
 void DrawBackdrop() {
@@ -74,7 +74,7 @@ void DrawBackdrop() {
 // side (the key names beside the options) must stay behind it.
 void DrawScreenFrame() {
     ScreenSprite->SetZ(0.05f);
-    ScreenSprite->SetTexture(TextureTable[32]);
+    ScreenSprite->SetTexture(TextureTable[SHEET_FRAME]);
     ScreenSprite->SetTextureRect(0, 0, 640, 480);
     ScreenSprite->Render(0, 0);
 }
@@ -100,8 +100,8 @@ void DrawSelectPanel(const SelectPanel& panel, int selected) {
 
 // Cursor movement shared by the menus: down first, then up, each wrapping.
 void MoveCursor(int entries) {
-    if (MenuPress(4)) MenuCursor = MenuCursor >= entries - 1 ? 0 : MenuCursor + 1;
-    if (MenuPress(3)) MenuCursor = MenuCursor <= 0 ? entries - 1 : MenuCursor - 1;
+    if (MenuPress(LATCH_DOWN)) MenuCursor = MenuCursor >= entries - 1 ? 0 : MenuCursor + 1;
+    if (MenuPress(LATCH_UP)) MenuCursor = MenuCursor <= 0 ? entries - 1 : MenuCursor - 1;
 }
 
 void OpenPanel(int mode, int cursor, HTEXTURE texture) {
@@ -142,12 +142,12 @@ void MainMenuFrame() {
     }
 
     if (!GameWindowInFront()) return;
-    if (MenuPress(2)) {
+    if (MenuPress(LATCH_CONFIRM)) {
         StageNumber = 0;
         if (MenuCursor >= 0 && MenuCursor < MAIN_MENU_ENTRIES && MAIN_MENU_ACTIONS[MenuCursor])
             MAIN_MENU_ACTIONS[MenuCursor]();
     }
-    if (MenuPress(1)) {
+    if (MenuPress(LATCH_CANCEL)) {
         // A second cancel on the exit entry ends the program.
         if (MenuCursor == MAIN_MENU_EXIT) Lives = -2;
         MenuCursor = MAIN_MENU_EXIT;
@@ -160,19 +160,19 @@ void DifficultyFrame() {
     DrawSelectPanel(DIFFICULTY_PANEL, MenuCursor);
 
     if (!GameWindowInFront()) return;
-    if (MenuPress(1)) {
-        GameMode = 0;
+    if (MenuPress(LATCH_CANCEL)) {
+        GameMode = MODE_TITLE;
         MenuCursor = 0;
         CursorY = 0;
     }
-    if (MenuPress(2)) {
+    if (MenuPress(LATCH_CONFIRM)) {
         EasyFlag = 0;
         Difficulty = MenuCursor;  // 0 becomes the easy game in NewGame
         MenuCursor = 0;
         CursorY = 0;
         ShotTimer = 0;
         ClearShotTable();
-        GameMode = 2;
+        GameMode = MODE_SHIP;
     }
 }
 
@@ -182,17 +182,17 @@ void ShipFrame() {
     DrawSelectPanel(SHIP_PANEL, MenuCursor);
 
     if (!GameWindowInFront()) return;
-    if (MenuPress(1)) {
+    if (MenuPress(LATCH_CANCEL)) {
         CursorY = 0;
         OpenPanel(1, Difficulty, SelectTexture);
     }
-    if (MenuPress(2)) {
+    if (MenuPress(LATCH_CONFIRM)) {
         ShipType = MenuCursor + 1;
         MenuCursor = 0;
         CursorY = 0;
         ShotTimer = 0;
         FreeTitleTextures();
-        GameMode = 10;
+        GameMode = MODE_PLAY;
         StopMusic();
         NewGame();
     }
@@ -222,7 +222,7 @@ void FrontEndFrame() {
 
     const bool backdrop = GameMode <= 5;
     if (backdrop) DrawBackdrop();
-    if (GameMode >= 0 && GameMode <= 4) SCREENS[GameMode]();
+    if (GameMode >= MODE_TITLE && GameMode <= MODE_KEYS) SCREENS[GameMode]();
     if (backdrop) DrawScreenFrame();
 }
 

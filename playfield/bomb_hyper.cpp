@@ -23,7 +23,6 @@ namespace {
 
 constexpr int HYPER_GAUGE_MAX = 9999;
 constexpr int HYPER_LEVEL_MAX = 5;
-constexpr int BOMB_SOUND = 15;
 constexpr float BLAST_DAMAGE = 0.3f;
 
 // Twelve emitters circling out from the ship; their trail puffs carry the picture.
@@ -54,8 +53,8 @@ void AddHyperGauge() {
 }
 
 void ManualBombKey() {
-    if (!PlayerKeyHeld(6) || BombActive || Bombs <= 0) return;
-    SoundRequest[BOMB_SOUND] = 1;
+    if (!PlayerKeyHeld(BIND_BOMB) || BombActive || Bombs <= 0) return;
+    SoundRequest[SOUND_BOMB] = 1;
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;
@@ -69,7 +68,7 @@ void ManualBombKey() {
 }
 
 void AutomaticBomb() {
-    SoundRequest[BOMB_SOUND] = 1;
+    SoundRequest[SOUND_BOMB] = 1;
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;
@@ -92,7 +91,7 @@ int HyperRefund() {
 }
 
 void HyperStartKey() {
-    if (!PlayerKeyHeld(7) || BombActive || HyperGauge < 1000) return;
+    if (!PlayerKeyHeld(BIND_HYPER) || BombActive || HyperGauge < 1000) return;
     HitGauge = 67;
     PlayOneShot("SE/se_hyperstart.ogg", 100);
     ShotTimer = 0;
@@ -112,7 +111,7 @@ void HyperStartKey() {
 void HyperRun() {
     if (HyperTimer <= 0) return;
     HyperTimer -= 1;
-    const bool ends = HyperTimer == 0 || StageClearFlag || (PlayerKeyHeld(7) && HyperTimer <= HyperThreshold());
+    const bool ends = HyperTimer == 0 || StageClearFlag || (PlayerKeyHeld(BIND_HYPER) && HyperTimer <= HyperThreshold());
     if (!ends) return;
     HyperGauge += HyperRefund();
     if (HyperGauge > HYPER_GAUGE_MAX) HyperGauge = HYPER_GAUGE_MAX;

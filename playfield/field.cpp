@@ -141,7 +141,7 @@ void DrawHyperRing() {
     hgeSprite* s = SharedSprite;
     s->SetZ(0.85f);
     s->SetHotSpot(44, 44);
-    s->SetTexture(TextureTable[9]);
+    s->SetTexture(TextureTable[SHEET_HUD]);
     s->SetColor(0xFFFFFFFF);
     s->SetTextureRect(0, 424, 88, 88);
     s->RenderEx(PlayerX, PlayerY, 0, 1.0f);
@@ -212,6 +212,6 @@ void RunPass(const Pass& p) {
 
 void PlayFieldFrame() {
     BossPanelSlide();
-    if (GameMode > 10) return;
+    if (GameMode > MODE_PLAY) return;
     for (const Pass& p : PASSES) RunPass(p);
 }

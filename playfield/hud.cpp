@@ -24,7 +24,6 @@ hgeSprite* HiScoreDigitSprites[11] = {};
 namespace {
 
 constexpr uint32_t WHITE = 0xFFFFFFFF;
-constexpr int EXTEND_SOUND = 29;
 constexpr int64_t EXTEND_SCORES[3] = {30000000, 100000000, 200000000};
 
 // Decimal digits of n, most significant first, no leading zeros (0 is "0").
@@ -114,7 +113,7 @@ void DrawShipDigits() {
 void DrawUpperPanel() {
     SharedSprite->SetZ(0.2f);
     SharedSprite->SetHotSpot(0, 0);
-    SharedSprite->SetTexture(TextureTable[9]);
+    SharedSprite->SetTexture(TextureTable[SHEET_HUD]);
     SharedSprite->SetColor(WHITE);
     SharedSprite->SetTextureRect(56, 0, 175, 75);
     SharedSprite->Render(182 + HudSlideX, 28 + HudSlideY);
@@ -174,7 +173,7 @@ void DrawCombo() {
 void DrawDifficultyLabel() {
     const float srcY = EasyFlag ? 304.0f : Difficulty == 2 ? 352.0f : 320.0f;
     SharedSprite->SetZ(0.14f);
-    SharedSprite->SetTexture(TextureTable[9]);
+    SharedSprite->SetTexture(TextureTable[SHEET_HUD]);
     SharedSprite->SetColor(WHITE);
     SharedSprite->SetHotSpot(40, 8);
     SharedSprite->SetTextureRect(256, srcY, 80, 16);
@@ -197,7 +196,7 @@ void PrepareSprite(hgeSprite*& s, HTEXTURE texture, float hotX, float hotY, floa
 
 void CreateHudSprites() {
     // Kept across engine restarts in one process and re-pointed, never re-made.
-    for (hgeSprite*& s : LifeIconSprites) PrepareSprite(s, TextureTable[19], 8, 8, 0.18f);
+    for (hgeSprite*& s : LifeIconSprites) PrepareSprite(s, TextureTable[SHEET_PLAYER], 8, 8, 0.18f);
     for (hgeSprite*& s : ScoreDigitSprites) PrepareSprite(s, TextureTable[8], 7, 12, 0.1f);
     for (hgeSprite*& s : HiScoreDigitSprites) PrepareSprite(s, TextureTable[8], 7, 12, 0.1f);
     for (hgeSprite*& s : FpsSprites) PrepareSprite(s, TextureTable[8], 7, 12, 0.1f);
@@ -208,7 +207,7 @@ void ExtendCheck() {
         if (ExtendCount == i && Score >= EXTEND_SCORES[i]) {
             ExtendCount = i + 1;
             Lives += 1;
-            SoundRequest[EXTEND_SOUND] = 1;
+            SoundRequest[SOUND_EXTEND] = 1;
         }
     }
 }
@@ -217,7 +216,7 @@ void DrawHud() {
     ExtendCheck();
     if (!FpsSprites[0]) return;  // before the logo sequence made the sprites
     DrawFrameRate();
-    if (GameMode != 10) return;
+    if (GameMode != MODE_PLAY) return;
 
     DrawShipDigits();
     DrawUpperPanel();
@@ -245,12 +244,12 @@ void DrawHud() {
 void DrawGaugeAndFrame() {
     if (HitGauge >= 0) {
         FrameSprite->SetZ(0.21f);
-        FrameSprite->SetTexture(TextureTable[9]);
+        FrameSprite->SetTexture(TextureTable[SHEET_HUD]);
         FrameSprite->SetTextureRect(0, 67 - HitGauge, 23, HitGauge);
         FrameSprite->SetHotSpot(0, 0);
         FrameSprite->Render(183 + HudSlideX, 100 - HitGauge + HudSlideY);
     }
-    FrameSprite->SetTexture(TextureTable[32]);
+    FrameSprite->SetTexture(TextureTable[SHEET_FRAME]);
     FrameSprite->SetZ(0.15f);
     FrameSprite->SetTextureRect(0, 0, 640, 480);
     FrameSprite->SetHotSpot(320, 240);

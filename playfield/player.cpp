@@ -32,15 +32,14 @@ const float ShipSpeedSlow[4] = {0.0f, 1.5f, 2.0f, 1.75f};
 
 namespace {
 
-constexpr int KEY_UP = 0, KEY_DOWN = 1, KEY_LEFT = 2, KEY_RIGHT = 3;
 constexpr int BANK_MAX = 16;
 constexpr float MIN_X = 190, MAX_X = 450, MIN_Y = 16, MAX_Y = 464;
 
 int ShipIndex() { return ShipType >= 1 && ShipType <= 3 ? ShipType : 0; }
 
 void OpenContinueMenu() {
-    InputFlags[1] = 1;
-    InputFlags[2] = 1;
+    InputFlags[LATCH_CANCEL] = 1;
+    InputFlags[LATCH_CONFIRM] = 1;
     EnterPause();
 }
 
@@ -133,8 +132,8 @@ void PlayerFrame() {
     if (!RespawnFlag && Lives < 0) OpenContinueMenu();
     if (InvulnTimer > 0) InvulnTimer -= 1;
 
-    const bool up = PlayerKeyHeld(KEY_UP), down = PlayerKeyHeld(KEY_DOWN);
-    const bool left = PlayerKeyHeld(KEY_LEFT), right = PlayerKeyHeld(KEY_RIGHT);
+    const bool up = PlayerKeyHeld(BIND_UP), down = PlayerKeyHeld(BIND_DOWN);
+    const bool left = PlayerKeyHeld(BIND_LEFT), right = PlayerKeyHeld(BIND_RIGHT);
 
     if (DeathFlag || RespawnFlag || FrameCounter < 0) {
         DeathAndFlyIn();
@@ -155,7 +154,7 @@ void PlayerFrame() {
         if (Bank > 0) Bank -= 1;
         else if (Bank < 0) Bank += 1;
     }
-    if (GameMode < 10) Bank = 0;
+    if (GameMode < MODE_PLAY) Bank = 0;
 
     DrawShip();
     FlushSoundRequests();
@@ -163,7 +162,7 @@ void PlayerFrame() {
 
 void ReportPlayerHit() {
     if (InvulnTimer != 0 || HitPending != 0) return;
-    SoundRequest[13] = 1;
+    SoundRequest[SOUND_SHIP_HIT] = 1;
     HitPending = 11;
     InvulnTimer = 31;
 }

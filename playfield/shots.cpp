@@ -17,6 +17,7 @@
 #include "playfield/sound.h"
 #include "shell/clock.h"
 #include "shell/resources.h"
+#include "shell/settings.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/stage_state.h"
@@ -295,7 +296,7 @@ void BurstShot(int srcX, int srcY, int srcW, int srcH, float x, float hscale, fl
 }
 
 void NormalVolley() {
-    SoundRequest[6] = 1;
+    SoundRequest[SOUND_SHOT_BURST] = 1;
     Flash(254, 1.1f, 231, 101, 26);
     Flash(255, 1.1f, 231, 101, 26);
     const double g = ShipType == 3 ? 0.5 : 0.7;
@@ -466,7 +467,7 @@ void FireBurst() {
 }
 
 void ShotKeyAndLaser() {
-    if (!PlayerKeyHeld(4)) {
+    if (!PlayerKeyHeld(BIND_SHOT)) {
         ShotHold = 0;
         LaserCharge = 0;
         return;
@@ -499,5 +500,5 @@ void ShotKeyAndLaser() {
 }
 
 void RapidFireKey() {
-    if (PlayerKeyHeld(5) && ShotTimer == 0 && ShotHold == 0) ShotTimer = 30;
+    if (PlayerKeyHeld(BIND_RAPID_FIRE) && ShotTimer == 0 && ShotHold == 0) ShotTimer = 30;
 }

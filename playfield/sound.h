@@ -8,6 +8,9 @@ constexpr int SOUND_REQUEST_COUNT = 50;
 constexpr int SOUND_ENTRY_COUNT = 34;
 
 extern uint8_t SoundRequest[SOUND_REQUEST_COUNT];
+// The entries the game raises; the rest are loaded and playable only.
+constexpr int SOUND_SHOT_BURST = 6, SOUND_LARGE_EXPLOSION = 7, SOUND_EXPLOSION = 8, SOUND_SHIP_HIT = 13,
+              SOUND_BOMB = 15, SOUND_EXTEND = 29;
 
 struct SoundEntry {
     int stream;   // index into SoundEffects

@@ -53,12 +53,12 @@ void PlayFrame() {
     DrawGaugeAndFrame();
     if (StageClearFlag == 0 && FrameCounter < 0) DrawStageStartCover();
     DrawHud();
-    if (EngineInterface->Input_GetKeyState(27) && GameMode == 10 && InputFlags[1] == 0.0f && StageClearFlag == 0) {
-        InputFlags[1] = 1.0f;
+    if (EngineInterface->Input_GetKeyState(27) && GameMode == MODE_PLAY && InputFlags[LATCH_CANCEL] == 0.0f && StageClearFlag == 0) {
+        InputFlags[LATCH_CANCEL] = 1.0f;
         EnterPause();
     }
-    if (!GameWindowInFront() && StageClearFlag == 0 && GameMode == 10 && PauseState == 0) {
-        InputFlags[1] = 1.0f;
+    if (!GameWindowInFront() && StageClearFlag == 0 && GameMode == MODE_PLAY && PauseState == 0) {
+        InputFlags[LATCH_CANCEL] = 1.0f;
         EnterPause();
     }
     if (StageClearFlag == 1) StageClearFrame();
@@ -85,13 +85,13 @@ bool RenderFunc() {
     EngineInterface->System_SetState(HGE_FPS, FrameRateForFrame());
     EngineInterface->Gfx_BeginScene();
     RefreshInputLatches();
-    if (GameMode <= 6) {
+    if (GameMode <= MODE_FRONT_END_LAST) {
         EngineInterface->Gfx_Clear(0xFF000000);
         FrontEndFrame();
         EngineInterface->Gfx_EndScene();
         return false;
     }
-    if (GameMode == 10 && PauseState > 0) {
+    if (GameMode == MODE_PLAY && PauseState > 0) {
         PauseMenuFrame();
         return false;
     }

@@ -16,12 +16,12 @@ struct LatchKeys {
 };
 constexpr LatchKeys LATCH_KEYS[7] = {
     {-1, 0},   // latch 0 has no keys
-    {6, 27},   // cancel: Bomb or Escape
-    {4, 13},   // confirm: shot or Enter
-    {0, 38},   // up
-    {1, 40},   // down
-    {2, 37},   // left
-    {3, 39},   // right
+    {BIND_BOMB, 27},   // cancel: Bomb or Escape
+    {BIND_SHOT, 13},   // confirm: shot or Enter
+    {BIND_UP, 38},
+    {BIND_DOWN, 40},
+    {BIND_LEFT, 37},
+    {BIND_RIGHT, 39},
 };
 
 bool KeyHeld(int vk) { return vk != 0 && EngineInterface->Input_GetKeyState(vk); }

@@ -4,6 +4,7 @@
 // The latches open the block of per-stage work values that StageStart zeroes
 // in one go (shell/state.h); this name is a view of its first seven words.
 extern float (&InputFlags)[7];  // 0 free, 1 handled; latches 1..6 in use
+constexpr int LATCH_CANCEL = 1, LATCH_CONFIRM = 2, LATCH_UP = 3, LATCH_DOWN = 4, LATCH_LEFT = 5, LATCH_RIGHT = 6;
 
 void RefreshInputLatches();
 // True once per press of either key of the latch while the window is in front.

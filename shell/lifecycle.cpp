@@ -40,7 +40,7 @@ void FreeTexture(HTEXTURE& tex) {
 
 void NewGame() {
     FreezeFlag = 0;
-    if (GameMode != 10) return;
+    if (GameMode != MODE_PLAY) return;
     if (StartStage >= 7 || StartStage <= 0) StartStage = 1;
     StageNumber = StartStage;
     if (Difficulty == 0) {
@@ -102,7 +102,7 @@ void StageStart() {
 void StageEnd() { FreeStageTextures(StageNumber); }
 
 void ReturnToTitle(bool fromPause) {
-    GameMode = 0;
+    GameMode = MODE_TITLE;
     if (fromPause) PauseState = 0;
     Lives = 0;
     ClearBulletTable();
@@ -130,7 +130,7 @@ void ReturnToTitle(bool fromPause) {
     SelectTexture = EngineInterface->Texture_Load("Graphics/chose2.png");
     OptionsTexture = EngineInterface->Texture_Load("Graphics/chose3.png");
     SharedSprite->SetTexture(TitleMenuTexture);
-    HoldLatches(1, 4);
+    HoldLatches(LATCH_CANCEL, LATCH_DOWN);
     MenuCursor = 0;
     FrameCounter = 300;
 }
@@ -141,7 +141,7 @@ void RestartFromPause() {
     FreeTexture(SnapshotTexture);
     PauseState = 0;
     StageClearFlag = 0;
-    HoldLatches(1, 4);
+    HoldLatches(LATCH_CANCEL, LATCH_DOWN);
     BossActive = 0;
     MenuCursor = 0;
     InvulnTimer = 0;

@@ -95,16 +95,16 @@ hgeSprite* MakeSprite(HTEXTURE tex, float x, float y, float w, float h, float ho
 
 void LogoFrame150() {
     for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) SoundEffects[i] = EngineInterface->Stream_Load(SOUND_FILES[i]);
-    if (!FrameSprite) FrameSprite = new hgeSprite(TextureTable[32], 0, 0, 640, 480);
+    if (!FrameSprite) FrameSprite = new hgeSprite(TextureTable[SHEET_FRAME], 0, 0, 640, 480);
     SharedSprite->SetZ(0.21f);
 }
 
 void LogoFrame180() {
     FrameSprite->SetZ(0.15f);
     FrameSprite->SetHotSpot(320, 240);
-    if (!PlayerSprite) PlayerSprite = MakeSprite(TextureTable[19], 0, 0, 32, 48, 16, 24, 0.69f);
+    if (!PlayerSprite) PlayerSprite = MakeSprite(TextureTable[SHEET_PLAYER], 0, 0, 32, 48, 16, 24, 0.69f);
     for (hgeSprite*& option : OptionSprites)
-        if (!option) option = MakeSprite(TextureTable[19], 64, 144, 16, 16, 8, 8, 0.69f);
+        if (!option) option = MakeSprite(TextureTable[SHEET_PLAYER], 64, 144, 16, 16, 8, 8, 0.69f);
     if (!HitboxSprite) {
         HitboxSprite = MakeSprite(TextureTable[23], 28, 28, 8, 8, 4, 4, 0.69f);
         HitboxSprite->SetBlendMode(BLEND_COLORADD_ALPHAADD);

@@ -8,6 +8,10 @@
 
 constexpr int TEXTURE_TABLE_SIZE = 52;
 extern HTEXTURE TextureTable[TEXTURE_TABLE_SIZE];
+// Table entries that several units draw from.
+constexpr int SHEET_HUD = 9;      // Graphics/font2.png: gauges, labels and digits of the HUD
+constexpr int SHEET_PLAYER = 19;  // Graphics/player1.png: the ship, its options and life icons
+constexpr int SHEET_FRAME = 32;   // Graphics/window.png: the screen frame
 // The texture at a table index; 0 (untextured) for an index outside the table.
 inline HTEXTURE TableTexture(int index) {
     return index >= 0 && index < TEXTURE_TABLE_SIZE ? TextureTable[index] : 0;

@@ -3,7 +3,10 @@
 
 #include <string>
 
-extern int KeyBindings[8];  // 0 up, 1 down, 2 left, 3 right, 4 shot, 5 rapid fire, 6 Bomb, 7 Hyper
+extern int KeyBindings[8];
+// What each KeyBindings entry is for.
+constexpr int BIND_UP = 0, BIND_DOWN = 1, BIND_LEFT = 2, BIND_RIGHT = 3, BIND_SHOT = 4, BIND_RAPID_FIRE = 5,
+              BIND_BOMB = 6, BIND_HYPER = 7;
 extern int BgmVolume;       // percent
 extern int SeVolume;        // percent
 extern int AutoBombSetting;

@@ -5,7 +5,7 @@
 
 HGE* EngineInterface = nullptr;
 
-int GameMode = 0;
+int GameMode = MODE_TITLE;
 int PauseState = 0;
 int StageNumber = 0;
 int FrameCounter = 0;
@@ -27,7 +27,7 @@ float (&BossWork)[4] = StageWork.BossWork;
 float& SecretKills = StageWork.SecretKills;
 
 void ResetShellState() {
-    GameMode = 0;
+    GameMode = MODE_TITLE;
     PauseState = 0;
     StageNumber = 0;
     FrameCounter = 0;

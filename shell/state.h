@@ -9,6 +9,10 @@
 extern HGE* EngineInterface;
 
 extern int GameMode;        // 0..4 front end, 10 play, 11 ending
+// GameMode values: the front end's screens, then play and the ending.
+constexpr int MODE_TITLE = 0, MODE_DIFFICULTY = 1, MODE_SHIP = 2, MODE_OPTIONS = 3, MODE_KEYS = 4;
+constexpr int MODE_FRONT_END_LAST = 6;  // every mode up to it is the front end's
+constexpr int MODE_PLAY = 10, MODE_ENDING = 11;
 extern int PauseState;      // 0 running, 1 pause menu, 2 leaving the pause
 extern int StageNumber;     // 1..7 stages, 8 ending, 0 front end
 extern int FrameCounter;    // clock of every timeline; negative in a lead-in

@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     const int keys[8] = {38, 40, 37, 39, SHOT_KEY, 'X', 'C', 'V'};
     std::copy(keys, keys + 8, KeyBindings);
     Engine_SetKey(SHOT_KEY, true);  // bursts, then the ship's laser
-    GameMode = 10;
+    GameMode = MODE_PLAY;
     StageNumber = 1;
     Difficulty = 2;
     ShipType = 1;

@@ -92,7 +92,7 @@ int RunSceneBench() {
         lastCpuUs = cpuUs;
         ScenePilot(frame);
         SceneStep();
-        playing = GameMode == 10 && PauseState == 0;
+        playing = GameMode == MODE_PLAY && PauseState == 0;
     };
     std::ostringstream quiet, err;
     const int status = RunReplay(o, quiet, err);

@@ -87,7 +87,7 @@ int RunStageBench() {
         o.beforeFrame = [&](int) {
             const auto now = Clock::now();
             // The frame that just ran had this clock.
-            const bool inStretch = GameMode == 10 && FrameCounter > s.from && FrameCounter <= s.from + s.frames;
+            const bool inStretch = GameMode == MODE_PLAY && FrameCounter > s.from && FrameCounter <= s.from + s.frames;
             if (inStretch && haveLast) frameMicros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
             if (inStretch) {
                 int enemies = 0;
@@ -95,7 +95,7 @@ int RunStageBench() {
                 maxEnemies = std::max(maxEnemies, enemies);
                 maxLayers = std::max(maxLayers, LayerCount);
             }
-            Timing = GameMode == 10 && FrameCounter >= s.from && FrameCounter < s.from + s.frames;
+            Timing = GameMode == MODE_PLAY && FrameCounter >= s.from && FrameCounter < s.from + s.frames;
             haveLast = true;
             last = Clock::now();
         };

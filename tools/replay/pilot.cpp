@@ -182,7 +182,7 @@ PilotDecision PilotDecide() {
 }
 
 void PilotFrame() {
-    if (GameMode != 10 || PauseState != 0) {
+    if (GameMode != MODE_PLAY || PauseState != 0) {
         if (holding) ReleaseAll();
         holding = false;
         return;

@@ -216,7 +216,7 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
 void JumpToStage(int stage) {
     StageEnd();
     StageNumber = stage;
-    if (stage == 8) GameMode = 11;
+    if (stage == 8) GameMode = MODE_ENDING;
     StageClearFlag = 0;
     StageStart();
 }
@@ -229,7 +229,7 @@ int livesStage = 0;  // the stage whose start Lives was taken at; 0: none yet
 void ResetKeepLives() { livesStage = 0; }
 
 void KeepLivesFrame() {
-    if (GameMode != 10 && GameMode != 11) {
+    if (GameMode != MODE_PLAY && GameMode != MODE_ENDING) {
         livesStage = 0;
         return;
     }
@@ -245,9 +245,9 @@ void KeepLivesFrame() {
 }
 
 void TrackProgress(StageProgress& p, int engineFrame) {
-    if (GameMode == 11 || StageNumber == 8) p.endingSeen = true;
-    if (p.endingSeen && p.titleFrame == 0 && GameMode <= 6) p.titleFrame = engineFrame;
-    if (GameMode != 10 || StageNumber < 1 || StageNumber > 7) return;
+    if (GameMode == MODE_ENDING || StageNumber == 8) p.endingSeen = true;
+    if (p.endingSeen && p.titleFrame == 0 && GameMode <= MODE_FRONT_END_LAST) p.titleFrame = engineFrame;
+    if (GameMode != MODE_PLAY || StageNumber < 1 || StageNumber > 7) return;
     p.lastStage = StageNumber;
     p.lastStageFrame = FrameCounter;
     // Mid-bosses hold the timeline too: the boss is the last fight before the clear.
@@ -352,11 +352,11 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         if (frame > frames) return false;
         ApplyInputForFrame(rules, frame);
-        if (options.stage > 0 && !jumped && GameMode == 10 && PauseState == 0) {
+        if (options.stage > 0 && !jumped && GameMode == MODE_PLAY && PauseState == 0) {
             JumpToStage(options.stage);
             jumped = true;
         }
-        if (options.clock >= 0 && !clocked && (options.stage == 0 || jumped) && GameMode == 10 && PauseState == 0 &&
+        if (options.clock >= 0 && !clocked && (options.stage == 0 || jumped) && GameMode == MODE_PLAY && PauseState == 0 &&
             FrameCounter == 0) {
             FrameCounter = options.clock;
             // A clock in the stage-clear range stands for the boss's destruction.

@@ -191,10 +191,10 @@ int ArenaStage(int type) {
 void ArenaStep(int engineFrame) {
     const ArenaBoss* a = Find(Arena.boss);
     if (!a) return;
-    if (GameMode != 10) StartStage = a->stage;  // the game starts on the boss's stage
+    if (GameMode != MODE_PLAY) StartStage = a->stage;  // the game starts on the boss's stage
     ScenePilot(engineFrame, PilotPlan{0, 0});
     SceneStep(false);
-    if (GameMode != 10 || PauseState != 0) return;
+    if (GameMode != MODE_PLAY || PauseState != 0) return;
     if (!Spawned && FrameCounter + 1 >= 1) {
         Spawned = true;
         BringIn(*a);

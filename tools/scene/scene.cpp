@@ -189,7 +189,7 @@ struct PilotState {
 };
 PilotState Pilot;
 
-bool Playing() { return GameMode == 10 && PauseState == 0 && StageClearFlag == 0; }
+bool Playing() { return GameMode == MODE_PLAY && PauseState == 0 && StageClearFlag == 0; }
 
 float Aim(int slot) { return AimAngle(EnemyTable.x[slot], EnemyTable.y[slot], PlayerX, PlayerY, 0); }
 
@@ -414,10 +414,10 @@ int Dodge() {
 }  // namespace
 
 void ScenePilot(int engineFrame, const PilotPlan& plan) {
-    if (GameMode != 10) {
+    if (GameMode != MODE_PLAY) {
         ReleasePlayKeys();
         // Enter, one frame on and one off, once the title has settled.
-        Engine_SetKey(13, GameMode <= 4 && engineFrame > 260 && engineFrame % 2 == 1);
+        Engine_SetKey(13, GameMode <= MODE_KEYS && engineFrame > 260 && engineFrame % 2 == 1);
         return;
     }
     Engine_SetKey(13, false);
