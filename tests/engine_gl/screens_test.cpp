@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/backend.h"
+#include "shell/game_state.h"
 #include "shell/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"
