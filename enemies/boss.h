@@ -102,35 +102,37 @@ enum : uint8_t {
 constexpr float KEEP = -1e30f;  // hpAfter / maxHpAfter: unchanged
 constexpr float FULL = -2e30f;  // hpAfter: := maxHp
 
+// One boss form. A row names only what differs from these defaults: a plain
+// entry, no cycle or trigger, hp kept, the death sequence from -200.
 struct BossForm {
-    int16_t type;
+    int16_t type = 0;
     // entry
-    BossEntryKind entry;
-    float entryAmount;  // Slide: the pulse
-    int16_t entryEnd;   // Slide: its end age
-    uint32_t halo;      // Rainbow: the halo colour
+    BossEntryKind entry = BossEntryKind::Plain;
+    float entryAmount = 0;  // Slide: the pulse
+    int16_t entryEnd = 0;   // Slide: its end age
+    uint32_t halo = 0;      // Rainbow: the halo colour
     // cycle
-    int16_t loopAt, loopTo;  // 0, 0: none (or looped by the attack itself)
-    BossLeaveRule leave;
+    int16_t loopAt = 0, loopTo = 0;  // 0, 0: none (or looped by the attack itself)
+    BossLeaveRule leave = BossLeaveRule::None;
     // trigger
-    float hpAtMost;
-    int16_t ageLimit;   // 0: none
-    int32_t frameLimit; // 0: none
-    uint8_t onTrigger;
-    float hpAfter, maxHpAfter;
-    int16_t deathAge;   // age the death sequence starts from
+    float hpAtMost = 0;
+    int16_t ageLimit = 0;    // 0: none
+    int32_t frameLimit = 0;  // 0: none
+    uint8_t onTrigger = 0;
+    float hpAfter = KEEP, maxHpAfter = KEEP;
+    int16_t deathAge = -200;  // age the death sequence starts from
     // ending
-    int16_t endAge;
-    BossEnd end;
-    int16_t nextType, nextAge;
-    int32_t clearFrame;  // StageClear: 99900 or 99850
-    ResumeRule resume;
-    uint8_t explodeEvery;  // death explosions on FrameCounter mod this = 0
-    float sink;            // y += sink per frame of the sequence
+    int16_t endAge = 0;
+    BossEnd end = BossEnd::None;
+    int16_t nextType = 0, nextAge = 0;
+    int32_t clearFrame = 0;  // StageClear: 99900 or 99850
+    ResumeRule resume = ResumeRule::None;
+    uint8_t explodeEvery = 1;  // death explosions on FrameCounter mod this = 0
+    float sink = 0;            // y += sink per frame of the sequence
     // routines
-    BossAttackFn attack;   // age >= 0, after the entry
-    BossHookFn dying;      // each frame of the death sequence, before the explosions
-    BossHookFn ending;     // BossEnd::Custom
+    BossAttackFn attack = nullptr;  // age >= 0, after the entry
+    BossHookFn dying = nullptr;     // each frame of the death sequence, before the explosions
+    BossHookFn ending = nullptr;    // BossEnd::Custom
 };
 
 // The row of a boss form, or null.
