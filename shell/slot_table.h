@@ -6,9 +6,9 @@
 // written through FreeSlot, UseSlot and FreeAllSlots, never directly.
 #pragma once
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
