@@ -44,17 +44,17 @@ int Blade(int slot);     // 57, 80
 int Hub(int slot);       // 58
 
 // ---- ground vehicles, ground turrets and batteries (enemies/ground.cpp)
-int GroundTank(int slot);       // 12
-int TankHull(int slot);         // 13
-int SpinnerTurret(int slot);    // 17
-int GroundLaserGun(int slot);   // 18
-int Walker(int slot);           // 53
-int WalkerHull(int slot);       // 54
-int Crawler(int slot);          // 59
-int Hover(int slot);            // 61
-int Fortress(int slot);         // 62
-int Sentinel(int slot);         // 63
-int LateWalker(int slot);       // 75
+int GroundTank(int slot);      // 12
+int TankHull(int slot);        // 13
+int SpinnerTurret(int slot);   // 17
+int GroundLaserGun(int slot);  // 18
+int Walker(int slot);          // 53
+int WalkerHull(int slot);      // 54
+int Crawler(int slot);         // 59
+int Hover(int slot);           // 61
+int Fortress(int slot);        // 62
+int Sentinel(int slot);        // 63
+int LateWalker(int slot);      // 75
 
 // ---- hulls and the turrets they carry (enemies/hulls.cpp)
 int Hull(int slot);             // 27
@@ -64,14 +64,14 @@ int HullLaserTurret(int slot);  // 34
 int HullEscort(int slot);       // 42
 
 // ---- gunships, laser craft and platforms (enemies/gunships.cpp)
-int Gunship(int slot);          // 22
-int GunshipWreck(int slot);     // 23
-int LaserGunship(int slot);     // 31
-int Saucer(int slot);           // 41
-int LaserStar(int slot);        // 65
-int Raider(int slot);           // 66
-int GunPlatform(int slot);      // 76
-int Lancer(int slot);           // 79
+int Gunship(int slot);       // 22
+int GunshipWreck(int slot);  // 23
+int LaserGunship(int slot);  // 31
+int Saucer(int slot);        // 41
+int LaserStar(int slot);     // 65
+int Raider(int slot);        // 66
+int GunPlatform(int slot);   // 76
+int Lancer(int slot);        // 79
 
 // ---- bosses of stages 4-7 (enemies/boss_stage4.cpp .. boss_stage7.cpp): the
 // forms' attacks, death-sequence hooks and endings, and their companions

@@ -26,13 +26,14 @@ using E = BossEntryKind;
 using L = BossLeaveRule;
 using End = BossEnd;
 using R = ResumeRule;
-constexpr uint8_t CANCEL = ON_CANCEL_BOSS_LASERS, OWN = ON_CANCEL_OWN_LASERS, CONVERT = ON_CONVERT,
-                  BURST = ON_BURST;
+constexpr uint8_t CANCEL = ON_CANCEL_BOSS_LASERS, OWN = ON_CANCEL_OWN_LASERS, CONVERT = ON_CONVERT, BURST = ON_BURST;
 constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
 
 // Each row names what differs from a plain form (see BossForm for the rest).
 // Loops written 0, 0 are made by the attack itself (they depend on the fight).
 // Type 32 ends on hp <= 0; its second form takes over with hp 1000.
+// One form a line.
+// clang-format off
 const BossForm BossForms[] = {
     {.type = 7, .entry = E::Rise, .frameLimit = 3600, .endAge = -20, .end = End::MidBoss, .attack = Boss7Attack},
     {.type = 9, .entry = E::Rainbow, .halo = BLUE_HALO, .ageLimit = 8501, .onTrigger = CANCEL, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .explodeEvery = 3, .attack = Boss9Attack},
@@ -64,6 +65,7 @@ const BossForm BossForms[] = {
     {.type = 90, .entry = E::TrueBoss, .loopAt = 1500, .loopTo = 100, .hpAtMost = 1500, .onTrigger = OWN | CONVERT, .deathAge = 0, .nextType = 92, .attack = Boss90Attack},
     {.type = 92, .entry = E::TrueBoss, .onTrigger = OWN | CONVERT, .deathAge = -300, .endAge = -50, .end = End::StageClear, .clearFrame = 99850, .attack = Boss92Attack, .dying = Boss92Dying},
 };
+// clang-format on
 
 hgeSprite* Sprite(int s) { return T.sprite[s]; }
 
@@ -71,49 +73,49 @@ void EntryStep(int s, const BossForm& f) {
     const int age = T.age[s];
     Entry(s);
     switch (f.entry) {
-    case E::Plain: break;
-    case E::Rainbow:
-        if (age < 121) {
-            if (f.entryAmount > 0) {
-                EnemySpeedPulse(f.entryAmount, f.entryEnd, 0, s);
-            } else {
-                T.x[s] += 0.5f;
-                T.y[s] -= 0.25f;
+        case E::Plain: break;
+        case E::Rainbow:
+            if (age < 121) {
+                if (f.entryAmount > 0) {
+                    EnemySpeedPulse(f.entryAmount, f.entryEnd, 0, s);
+                } else {
+                    T.x[s] += 0.5f;
+                    T.y[s] -= 0.25f;
+                }
             }
-        }
-        RainbowEntry(s, f.halo, true);
-        break;
-    case E::Slide:
-        if (age <= f.entryEnd + 1) EnemySpeedPulse(f.entryAmount, f.entryEnd, 0, s);
-        break;
-    case E::Rise:
-        if (age <= 100) {
-            T.y[s] -= 4;
-            T.hScale[s] -= 0.004f;
-            T.vScale[s] -= 0.004f;
-        }
-        break;
-    case E::TrueBoss:
-        if (InvulnTimer >= 1) T.intangible[s] = 1;
-        break;
+            RainbowEntry(s, f.halo, true);
+            break;
+        case E::Slide:
+            if (age <= f.entryEnd + 1) EnemySpeedPulse(f.entryAmount, f.entryEnd, 0, s);
+            break;
+        case E::Rise:
+            if (age <= 100) {
+                T.y[s] -= 4;
+                T.hScale[s] -= 0.004f;
+                T.vScale[s] -= 0.004f;
+            }
+            break;
+        case E::TrueBoss:
+            if (InvulnTimer >= 1) T.intangible[s] = 1;
+            break;
     }
 }
 
 void LeaveStep(int s, const BossForm& f) {
     switch (f.leave) {
-    case L::None: break;
-    case L::SinkOnGround:
-        if (FrameCounter < 4200) break;
-        T.groundY[s] -= 1.3f;
-        T.intangible[s] = 1;
-        if (FrameCounter >= 4250) BossActive = 0;
-        if (T.y[s] >= 700) FreeEnemy(s);
-        break;
-    case L::RiseAway:
-        if (FrameCounter < 6800) break;
-        BossActive = 0;
-        T.y[s] -= (FrameCounter - 6800) * 0.03f;
-        break;
+        case L::None: break;
+        case L::SinkOnGround:
+            if (FrameCounter < 4200) break;
+            T.groundY[s] -= 1.3f;
+            T.intangible[s] = 1;
+            if (FrameCounter >= 4250) BossActive = 0;
+            if (T.y[s] >= 700) FreeEnemy(s);
+            break;
+        case L::RiseAway:
+            if (FrameCounter < 6800) break;
+            BossActive = 0;
+            T.y[s] -= (FrameCounter - 6800) * 0.03f;
+            break;
     }
 }
 
@@ -128,7 +130,9 @@ void ChangeForm(int s, int type, int age) {
     if (T.hp[s] <= 0) T.hp[s] = T.maxHp[s];  // a form never starts dead
 }
 
-bool EndsFight(End e) { return e == End::MidBoss || e == End::Resume || e == End::MidBossConvert || e == End::MidBossQuiet; }
+bool EndsFight(End e) {
+    return e == End::MidBoss || e == End::Resume || e == End::MidBossConvert || e == End::MidBossQuiet;
+}
 
 }  // namespace
 
@@ -191,10 +195,10 @@ void ReaimMove(int s, int from, int to) {
 
 int ResumeFrame(ResumeRule rule) {
     switch (rule) {
-    case R::Frame7610: return 7610;
-    case R::ByBackdrop: return (int)((BackdropScroll - 1697) / 0.7f) + 5500;
-    case R::ByCycle: return (FrameCounter - 9600) % 300 + 9900;
-    case R::None: break;
+        case R::Frame7610: return 7610;
+        case R::ByBackdrop: return (int)((BackdropScroll - 1697) / 0.7f) + 5500;
+        case R::ByCycle: return (FrameCounter - 9600) % 300 + 9900;
+        case R::None: break;
     }
     return FrameCounter;
 }
@@ -216,41 +220,41 @@ void RunBossEnding(int s) {
         return;
     }
     switch (f->end) {
-    case End::None: break;
-    case End::NextForm:
-        KillEnemy(s);
-        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
-        ChangeForm(s, f->nextType, f->nextAge);
-        break;
-    case End::MidBoss:
-        EndWithSound(s);
-        BossActive = 0;
-        break;
-    case End::Resume:
-        EndWithSound(s);
-        BossActive = 0;
-        FrameCounter = ResumeFrame(f->resume);
-        break;
-    case End::MidBossConvert:
-        ConvertBulletsToItems();
-        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
-        BossActive = 0;
-        FreeEnemy(s);
-        break;
-    case End::MidBossQuiet:
-        SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
-        BossActive = 0;
-        FreeEnemy(s);
-        break;
-    case End::StageClear:
-        EndWithSound(s);
-        BossActive = 0;
-        StageClearFlag = 1;
-        FrameCounter = f->clearFrame;
-        break;
-    case End::Custom:
-        if (!f->ending) EndWithSound(s);
-        break;
+        case End::None: break;
+        case End::NextForm:
+            KillEnemy(s);
+            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            ChangeForm(s, f->nextType, f->nextAge);
+            break;
+        case End::MidBoss:
+            EndWithSound(s);
+            BossActive = 0;
+            break;
+        case End::Resume:
+            EndWithSound(s);
+            BossActive = 0;
+            FrameCounter = ResumeFrame(f->resume);
+            break;
+        case End::MidBossConvert:
+            ConvertBulletsToItems();
+            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            BossActive = 0;
+            FreeEnemy(s);
+            break;
+        case End::MidBossQuiet:
+            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            BossActive = 0;
+            FreeEnemy(s);
+            break;
+        case End::StageClear:
+            EndWithSound(s);
+            BossActive = 0;
+            StageClearFlag = 1;
+            FrameCounter = f->clearFrame;
+            break;
+        case End::Custom:
+            if (!f->ending) EndWithSound(s);
+            break;
     }
     if (f->ending) f->ending(s);
 }

@@ -68,21 +68,21 @@ enum class BossEntryKind : uint8_t {
 };
 
 enum class BossEnd : uint8_t {
-    None,        // the form changes at once on its trigger; no death sequence
-    NextForm,    // KillEnemy, sound 7, type := nextType, age := nextAge
-    MidBoss,     // KillEnemy, sound 7, BossActive := 0, free
-    Resume,      // as MidBoss, then FrameCounter := ResumeFrame(resume)
+    None,            // the form changes at once on its trigger; no death sequence
+    NextForm,        // KillEnemy, sound 7, type := nextType, age := nextAge
+    MidBoss,         // KillEnemy, sound 7, BossActive := 0, free
+    Resume,          // as MidBoss, then FrameCounter := ResumeFrame(resume)
     MidBossConvert,  // ConvertBulletsToItems, sound 7, BossActive := 0, free
     MidBossQuiet,    // sound 7, BossActive := 0, free
-    StageClear,  // KillEnemy, sound 7, BossActive := 0, free, StageClearFlag := 1, FrameCounter := clearFrame
-    Custom,      // the row's `ending` routine
+    StageClear,      // KillEnemy, sound 7, BossActive := 0, free, StageClearFlag := 1, FrameCounter := clearFrame
+    Custom,          // the row's `ending` routine
 };
 
 enum class ResumeRule : uint8_t {
     None,
-    Frame7610,      // stage 4 mid-boss
-    ByBackdrop,     // trunc((BackdropScroll - 1697) / 0.7) + 5500
-    ByCycle,        // (FrameCounter - 9600) mod 300 + 9900
+    Frame7610,   // stage 4 mid-boss
+    ByBackdrop,  // trunc((BackdropScroll - 1697) / 0.7) + 5500
+    ByCycle,     // (FrameCounter - 9600) mod 300 + 9900
 };
 
 enum class BossLeaveRule : uint8_t {

@@ -56,7 +56,8 @@ struct GappedRing {
     int age;
     float gun;  // x offset of the gun
 };
-constexpr GappedRing GappedRings[] = {{910, 32}, {990, -32}, {1060, 32}, {1120, -32}, {1170, 32}, {1210, -32}, {1240, 32}};
+constexpr GappedRing GappedRings[] = {{910, 32},  {990, -32},  {1060, 32}, {1120, -32},
+                                      {1170, 32}, {1210, -32}, {1240, 32}};
 
 // A ring of big orbs from one gun, aimed at the ship, with a gap after every
 // few headings (narrower gaps at PL 2).
@@ -144,9 +145,12 @@ void SidePartDocked(int s, float bx, float by) {
     const int age = T.age[s];
     if (BossWork[0] < 80) BossWork[0] += 1;
     float& dx = BossWork[1];
-    if (dx >= 1) dx -= 1;
-    else if (dx <= -1) dx += 1;
-    else dx = 0;
+    if (dx >= 1)
+        dx -= 1;
+    else if (dx <= -1)
+        dx += 1;
+    else
+        dx = 0;
     const float x = T.x[s] = bx + BossWork[1];
     const float y = T.y[s] = by + BossWork[0];
     if (Every(age, 80)) {

@@ -66,9 +66,12 @@ void DrawArms(int s) {
 
 // Eases a value towards a target by a step per frame.
 void Toward(float& v, float target, float step) {
-    if (v < target - step) v += step;
-    else if (v > target + step) v -= step;
-    else v = target;
+    if (v < target - step)
+        v += step;
+    else if (v > target + step)
+        v -= step;
+    else
+        v = target;
 }
 
 // A laser flier: across the top from x 440 heading right, or from x 200

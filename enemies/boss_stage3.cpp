@@ -17,16 +17,17 @@ namespace {
 EnemyTableFields& T = EnemyTable;
 
 void Toward(float& v, float target, float step) {
-    if (v < target - step) v += step;
-    else if (v > target + step) v -= step;
-    else v = target;
+    if (v < target - step)
+        v += step;
+    else if (v > target + step)
+        v -= step;
+    else
+        v = target;
 }
 
 // A pinwheel of n arms at base angle `base`: the bullets burst out, stop and
 // then speed away (moveType 4).
-void Pinwheel(const BulletPic& b, float x, float y, int n, float base) {
-    Ring(b.Move(4), x, y, n, base, 0);
-}
+void Pinwheel(const BulletPic& b, float x, float y, int n, float base) { Ring(b.Move(4), x, y, n, base, 0); }
 
 // Sways about the centre line while it fights.
 void Sway(int s, int from, float reach, float period) {
@@ -141,7 +142,8 @@ void Boss38Attack(int s) {
         const float h = 180 + 50 * std::sin(age / 40.0f);
         SpawnEnemy(35, 116, 0, 51, 52, 320, y + 30, 1, 1, h, 0.7f, 2, 39, ByLevel(20.0f, 50000.0f), 255);
     }
-    if (Every(age, 90)) Fan(P(224, 240).Scale(1.2f).Depth(0.3f), x, y + 20, Aim(s), 10, -ByLevel(2, 3), ByLevel(2, 3), 2.5f);
+    if (Every(age, 90))
+        Fan(P(224, 240).Scale(1.2f).Depth(0.3f), x, y + 20, Aim(s), 10, -ByLevel(2, 3), ByLevel(2, 3), 2.5f);
     if (PL() == 2 && Every(age, 45)) Ring(P(32, 176), x, y + 20, 16, Rand() % 22, 2);
 }
 
@@ -171,7 +173,9 @@ int Bomb39(int s) {
     if (age >= 20 && Every(age, ByLevel(60, 40))) Ring(P(240, 256), T.x[s], T.y[s], ByLevel(3, 6), Aim(s), 2);
     // an untouchable bomb is never taken off by the enemy step: leave here
     const bool gone = T.x[s] < 150 || T.x[s] > 490 || T.y[s] > 520 || T.y[s] < -80;
-    if (T.hp[s] <= 0 || BossDown()) KillAndFree(s);
-    else if (gone) FreeEnemy(s);
+    if (T.hp[s] <= 0 || BossDown())
+        KillAndFree(s);
+    else if (gone)
+        FreeEnemy(s);
     return Mode(s);
 }

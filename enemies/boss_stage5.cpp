@@ -30,7 +30,8 @@ void DroneAttack(int s) {
         const int n = ByLevel(12, 16);
         Ring(Spinner(age / 30 % 8).Scale(0.8f).Move(9), T.x[s], T.y[s], n, Rand() % 30, 1.0f);
     }
-    if (age >= 61 && age % 90 == 45) Fan(P(192, 240).Scale(1.2f).Depth(0.3f), T.x[s], T.y[s] + 30, Aim(s), 12, -2, 2, 3);
+    if (age >= 61 && age % 90 == 45)
+        Fan(P(192, 240).Scale(1.2f).Depth(0.3f), T.x[s], T.y[s] + 30, Aim(s), 12, -2, 2, 3);
 }
 
 // What the player sees: the mine craft drifts and sows slow orb seeds that
@@ -40,7 +41,8 @@ void MineCraftAttack(int s) {
     if (HasLeft(s)) return;
     T.x[s] = 320 + 60 * std::sin(Deg(0.8f * (age - 61)));
     T.y[s] = 120 + 20 * std::sin(Deg(1.6f * (age - 61)));
-    if (age >= 61 && age % 40 == 0) Ring(P(96, 176).Scale(1.2f).Move(11), T.x[s], T.y[s], ByLevel(8, 10), Rand() % 45, 1.5f);
+    if (age >= 61 && age % 40 == 0)
+        Ring(P(96, 176).Scale(1.2f).Move(11), T.x[s], T.y[s], ByLevel(8, 10), Rand() % 45, 1.5f);
     if (age >= 61 && age % 75 == 30) Ring(Spinner(3).Scale(0.8f).Move(9), T.x[s], T.y[s], 10, Rand() % 36, 1.2f);
 }
 

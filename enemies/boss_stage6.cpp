@@ -164,8 +164,7 @@ void FinalFormAttack(int s) {
     if (Every(age, 300, 700, ByLevel(3, 2)))
         for (int k = 0; k < 3; ++k) Fire(P(160, 160), T.x[s], gy, age * 5.0f + 120 * k, ByLevel(2.2f, 2.6f));
     if (Every(age, 300, 700, 100)) Fire(GreatOrb, T.x[s], gy, Aim(s), 1.5f);
-    if (Every(age, 760, 1100, ByLevel(45, 30)))
-        Ring(P(64, 176).Scale(1.2f).Move(16), T.x[s], gy, 24, Rand() % 15, 3);
+    if (Every(age, 760, 1100, ByLevel(45, 30))) Ring(P(64, 176).Scale(1.2f).Move(16), T.x[s], gy, 24, Rand() % 15, 3);
     if (Every(age, 760, 1100, 80)) {
         Fire(GreatOrb, T.x[s] - 60, gy, AimFrom(T.x[s] - 60, gy), 1.8f);
         Fire(GreatOrb, T.x[s] + 60, gy, AimFrom(T.x[s] + 60, gy), 1.8f);

@@ -75,7 +75,8 @@ void SecondFormAttack(int s) {
         Laser(s, T.x[s] + 40, T.y[s] - 16, 0, 0.6f, 1.4f, 0.8f, 1, 254);
         Laser(s, T.x[s] - 40, T.y[s] - 16, 0, 0.6f, 1.4f, 0.8f, 1, 255);
     }
-    if (Every(age, 840, 1300, 40)) Fan(P(224, 240).Scale(1.2f).Depth(0.3f), T.x[s], T.y[s] + 30, Aim(s), 10, -PL(), PL(), 2.8f);
+    if (Every(age, 840, 1300, 40))
+        Fan(P(224, 240).Scale(1.2f).Depth(0.3f), T.x[s], T.y[s] + 30, Aim(s), 10, -PL(), PL(), 2.8f);
     if (At(age, 1300)) CancelEnemyLasers(s);
 }
 

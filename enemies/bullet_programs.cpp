@@ -26,8 +26,10 @@ void Accelerate(int s) {
 }
 
 void PulseThenSpeedUp(int s) {
-    if (B.age[s] <= 60) BulletSpeedPulse(4, 60, 0, s);
-    else if (B.age[s] <= 120) B.speed[s] += 0.05;
+    if (B.age[s] <= 60)
+        BulletSpeedPulse(4, 60, 0, s);
+    else if (B.age[s] <= 120)
+        B.speed[s] += 0.05;
 }
 
 // Bounces once off a wall, then flies straight at a smaller size.
@@ -96,8 +98,7 @@ void BurstAimBurst(int s) {
     }
     if (During(age, 1, 60)) BulletSpeedPulse(B.laserLength[s], 60, 0, s);
     if (At(age, 120)) B.heading[s] = AimFrom(B.x[s], B.y[s]);
-    if (During(age, 121, 180))
-        BulletSpeedPulse(B.alpha[s] == 254 && Difficulty == 2 ? 6 : 3, 180, 120, s);
+    if (During(age, 121, 180)) BulletSpeedPulse(B.alpha[s] == 254 && Difficulty == 2 ? 6 : 3, 180, 120, s);
     if (At(age, 240)) {
         B.speed[s] = 2.5;
         if (B.alpha[s] == 255) {
@@ -180,10 +181,26 @@ void OrbiterCounter(int s) {
 
 using ProgramFn = void (*)(int s);
 const ProgramFn Programs[21] = {
-    Straight,         LaserProgram,     LaserProgram, Accelerate,    PulseThenSpeedUp,
-    BounceOnce,       AimAt60,          Curve,        BossPaced,     SpinThenGo,
-    WallReflect,      BossTimedSpray,   SideDropper,  SlowSpeedUp,   BurstAimBurst,
-    HomeOnPlayerWhileBossYoung, BrakeAndTurnBack, RingMine, OrbiterClockwise, OrbiterCounter,
+    Straight,
+    LaserProgram,
+    LaserProgram,
+    Accelerate,
+    PulseThenSpeedUp,
+    BounceOnce,
+    AimAt60,
+    Curve,
+    BossPaced,
+    SpinThenGo,
+    WallReflect,
+    BossTimedSpray,
+    SideDropper,
+    SlowSpeedUp,
+    BurstAimBurst,
+    HomeOnPlayerWhileBossYoung,
+    BrakeAndTurnBack,
+    RingMine,
+    OrbiterClockwise,
+    OrbiterCounter,
     Curve,
 };
 

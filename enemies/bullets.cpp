@@ -32,10 +32,12 @@ bool IsLaser(int s) { return B.moveType[s] == 1 || B.moveType[s] == 2; }
 float EraseResistFor(int moveType) {
     float r;
     switch (moveType) {
-    case 1: case 2: r = 999; break;
-    case 3: r = 2 * HyperLevel + 4; break;
-    case 18: case 19: r = 10000; break;
-    default: r = 5 * HyperLevel + 5; break;
+        case 1:
+        case 2: r = 999; break;
+        case 3: r = 2 * HyperLevel + 4; break;
+        case 18:
+        case 19: r = 10000; break;
+        default: r = 5 * HyperLevel + 5; break;
     }
     if (StageNumber == 7) {
         r *= 4;
@@ -47,16 +49,17 @@ float EraseResistFor(int moveType) {
 // Beyond these margins round the field a bullet is gone.
 float RemovalMargin(int moveType) {
     switch (moveType) {
-    case 1: case 2: case 18: case 19: return 11256;
-    case 16: return 192;
-    default: return 32;
+        case 1:
+        case 2:
+        case 18:
+        case 19: return 11256;
+        case 16: return 192;
+        default: return 32;
     }
 }
 
 // A cross-shaped picture only hurts once it has faded in.
-bool CrossHit(float m, float o, int s) {
-    return ((m <= 54 && o <= 12) || (m <= 11 && o <= 88)) && B.alpha[s] >= 220;
-}
+bool CrossHit(float m, float o, int s) { return ((m <= 54 && o <= 12) || (m <= 11 && o <= 88)) && B.alpha[s] >= 220; }
 
 uint32_t Argb(int a, int r, int g, int b) {
     return (uint32_t)a * 0x1000000u + (uint32_t)r * 0x10000u + (uint32_t)g * 0x100u + (uint32_t)b;
@@ -173,16 +176,40 @@ void UpdateBullet(int s) {
 
 float BulletHitRadius(int kindCode) {
     switch (kindCode) {
-    case 248: return 2;
-    case 16: case 80: case 112: case 240: case 256: return 3;
-    case 64: case 96: case 128: case 129: case 176: case 485: case 38200: case 51032: return 4;
-    case 32: case 48: case 160: case 288: case 2064: return 5;
-    case 257: case 1144: case 1176: case 2000: case 2096: case 2128: return 6;
-    case 2032: case 2256: case 3208: return 8;
-    case 50000: case 50064: return 9;
-    case 2192: return 20;
-    case 38272: case 39000: return 32;
-    default: return 0;
+        case 248: return 2;
+        case 16:
+        case 80:
+        case 112:
+        case 240:
+        case 256: return 3;
+        case 64:
+        case 96:
+        case 128:
+        case 129:
+        case 176:
+        case 485:
+        case 38200:
+        case 51032: return 4;
+        case 32:
+        case 48:
+        case 160:
+        case 288:
+        case 2064: return 5;
+        case 257:
+        case 1144:
+        case 1176:
+        case 2000:
+        case 2096:
+        case 2128: return 6;
+        case 2032:
+        case 2256:
+        case 3208: return 8;
+        case 50000:
+        case 50064: return 9;
+        case 2192: return 20;
+        case 38272:
+        case 39000: return 32;
+        default: return 0;
     }
 }
 
@@ -190,12 +217,12 @@ bool BulletHitTest(float dx, float dy, int s) {
     const float m = dx / std::fabs(B.hScale[s]);
     const float o = dy / std::fabs(B.vScale[s]);
     switch (B.kindCode[s]) {
-    case 36079: return CrossHit(m, o, s);
-    case 12000: return LaserHitTest(m, o, s);
-    default: {
-        const float r = BulletHitRadius(B.kindCode[s]);
-        return r > 0 && m * m + o * o <= r * r;
-    }
+        case 36079: return CrossHit(m, o, s);
+        case 12000: return LaserHitTest(m, o, s);
+        default: {
+            const float r = BulletHitRadius(B.kindCode[s]);
+            return r > 0 && m * m + o * o <= r * r;
+        }
     }
 }
 
@@ -227,11 +254,26 @@ void ResetBulletState() {
 void HashBulletState(StateHasher& h) {
     h.Add(LastBulletSlot);
     HashSlotsInUse(h, B, [&](int s) {
-        h.Add(B.srcX[s]); h.Add(B.srcY[s]); h.Add(B.srcW[s]); h.Add(B.srcH[s]);
-        h.Add(B.x[s]); h.Add(B.y[s]); h.Add(B.hScale[s]); h.Add(B.vScale[s]);
-        h.Add(B.heading[s]); h.Add(B.speed[s]); h.Add(B.moveType[s]);
-        h.Add(B.alpha[s]); h.Add(B.red[s]); h.Add(B.green[s]); h.Add(B.blue[s]);
-        h.Add(B.kindCode[s]); h.Add(B.age[s]); h.Add(B.delay[s]); h.Add(B.owner[s]);
-        h.Add(B.laserLength[s]); h.Add(B.eraseResist[s]);
+        h.Add(B.srcX[s]);
+        h.Add(B.srcY[s]);
+        h.Add(B.srcW[s]);
+        h.Add(B.srcH[s]);
+        h.Add(B.x[s]);
+        h.Add(B.y[s]);
+        h.Add(B.hScale[s]);
+        h.Add(B.vScale[s]);
+        h.Add(B.heading[s]);
+        h.Add(B.speed[s]);
+        h.Add(B.moveType[s]);
+        h.Add(B.alpha[s]);
+        h.Add(B.red[s]);
+        h.Add(B.green[s]);
+        h.Add(B.blue[s]);
+        h.Add(B.kindCode[s]);
+        h.Add(B.age[s]);
+        h.Add(B.delay[s]);
+        h.Add(B.owner[s]);
+        h.Add(B.laserLength[s]);
+        h.Add(B.eraseResist[s]);
     });
 }

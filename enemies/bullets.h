@@ -13,7 +13,7 @@ constexpr int BULLET_SLOTS = 1500;
 
 struct BulletTableFields {
     uint8_t free[BULLET_SLOTS];  // 1 = free
-    int lowestFree;  // every slot below is in use (shell/slot_table.h)
+    int lowestFree;              // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[BULLET_SLOTS];
     int32_t srcX[BULLET_SLOTS], srcY[BULLET_SLOTS], srcW[BULLET_SLOTS];
     float srcH[BULLET_SLOTS];  // grows for growing beams and lasers
@@ -25,9 +25,9 @@ struct BulletTableFields {
     int32_t alpha[BULLET_SLOTS], red[BULLET_SLOTS], green[BULLET_SLOTS], blue[BULLET_SLOTS];
     int32_t kindCode[BULLET_SLOTS];  // texture x 1000 + srcY
     int32_t age[BULLET_SLOTS];
-    int32_t delay[BULLET_SLOTS];     // lasers: frames before growing
-    float owner[BULLET_SLOTS];       // lasers: enemy slot
-    float laserLength[BULLET_SLOTS]; // also launch speed (14), ring offset (17), orbit radius (18, 19)
+    int32_t delay[BULLET_SLOTS];      // lasers: frames before growing
+    float owner[BULLET_SLOTS];        // lasers: enemy slot
+    float laserLength[BULLET_SLOTS];  // also launch speed (14), ring offset (17), orbit radius (18, 19)
     float eraseResist[BULLET_SLOTS];
 };
 extern BulletTableFields BulletTable;

@@ -30,9 +30,9 @@ int LaunchChild(int parent, int type, float hp, int alpha, int childAge) {
 struct OrbitCarrierRow {
     int type, orbiter;
     float orbiterHp;
-    bool swingsIn;      // 55, 73: swing in turning, then sink; 3: stop, then leave sideways
-    int ringPeriod[2];  // by play level
-    bool ringsWhenBare; // on PL 1 the rings wait until the orbiters are gone
+    bool swingsIn;       // 55, 73: swing in turning, then sink; 3: stop, then leave sideways
+    int ringPeriod[2];   // by play level
+    bool ringsWhenBare;  // on PL 1 the rings wait until the orbiters are gone
 };
 constexpr OrbitCarrierRow OrbitCarriers[] = {
     {3, 4, 20, false, {40, 40}, true},
@@ -42,13 +42,13 @@ constexpr OrbitCarrierRow OrbitCarriers[] = {
 
 struct OrbiterRow {
     int type, parent;
-    bool aims;            // heading := aim every frame (drawn turned)
-    int parentAgeFrom;    // quiet until the parent is this old
-    float maxY;           // and while y <= this
-    float fromDy;         // fired from (x, y + fromDy)
+    bool aims;                  // heading := aim every frame (drawn turned)
+    int parentAgeFrom;          // quiet until the parent is this old
+    float maxY;                 // and while y <= this
+    float fromDy;               // fired from (x, y + fromDy)
     float speedDiv, speedBase;  // speed (age mod 60) / speedDiv + speedBase
     int moveType;
-    bool spreadOnPL2;     // PL 2 adds needles at heading +- 30
+    bool spreadOnPL2;  // PL 2 adds needles at heading +- 30
 };
 constexpr OrbiterRow Orbiters[] = {
     {4, 3, false, 60, 1e9f, 4, 10, 0, 0, false},
@@ -67,8 +67,7 @@ int OrbitCarrier(int s, const OrbitCarrierRow& c) {
     const int age = T.age[s];
     if (At(age, 1)) {
         int launched = 0;
-        for (int k = 0; k <= 3; ++k)
-            launched += LaunchChild(s, c.orbiter, c.orbiterHp, 255, (int)(30.00221 * k)) >= 0;
+        for (int k = 0; k <= 3; ++k) launched += LaunchChild(s, c.orbiter, c.orbiterHp, 255, (int)(30.00221 * k)) >= 0;
         T.variant[s] = (float)launched;
     }
     Entry(s);
@@ -130,7 +129,7 @@ struct TurretCarrierRow {
     bool countsTurrets;  // variant := 2
     float glowScale;
     Colour glow;
-    float pulse;         // EnemySpeedPulse (pulse, 30, 0)
+    float pulse;  // EnemySpeedPulse (pulse, 30, 0)
     int lasers;
     float laserHeadings[3];
     void (*volley)(int s);  // what the table cannot say
@@ -138,14 +137,14 @@ struct TurretCarrierRow {
 
 struct TurretRow {
     int type, parent;
-    int side;             // x offset from the parent by alpha 255 (6: by maxHp 10)
+    int side;  // x offset from the parent by alpha 255 (6: by maxHp 10)
     float dy;
-    int period;           // the aim-and-fire cycle
-    int aimUntil;         // heading := aim while age mod period <= this
-    float aimMaxY;        // and while y <= this
+    int period;                   // the aim-and-fire cycle
+    int aimUntil;                 // heading := aim while age mod period <= this
+    float aimMaxY;                // and while y <= this
     int fireFrom, fireFromPerPL;  // fires when age mod period >= fireFrom - fireFromPerPL * PL
     int every;
-    float spread;         // 0: one needle; else three at heading and heading +- spread
+    float spread;  // 0: one needle; else three at heading and heading +- spread
     float speed, speedPerPL;
     float depth;
     int moveType;

@@ -146,8 +146,7 @@ void KillEnemy(int s) {
     for (int i = 0; i < row.explosions; ++i) {
         const int ry = Rand() % (2 * cy);
         const int rx = Rand() % (2 * cx);
-        SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0,
-                    0);
+        SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0);
     }
     SoundRequest[SOUND_EXPLOSION] = 1;
     if (row.items > 0) KillScoring(s, row.items);
@@ -164,11 +163,27 @@ void HashEnemyState(StateHasher& h) {
         h.Add(T.free[s]);
         h.Add(T.bank[s]);  // survives a slot's reuse
         if (!SlotInUse(T, s)) continue;
-        h.Add(T.srcX[s]); h.Add(T.srcY[s]); h.Add(T.srcW[s]); h.Add(T.srcH[s]);
-        h.Add(T.x[s]); h.Add(T.y[s]); h.Add(T.hScale[s]); h.Add(T.vScale[s]);
-        h.Add(T.heading[s]); h.Add(T.speed[s]); h.Add(T.type[s]); h.Add(T.hp[s]); h.Add(T.maxHp[s]);
-        h.Add(T.alpha[s]); h.Add(T.age[s]); h.Add(T.variant[s]); h.Add(T.groundX[s]); h.Add(T.groundY[s]);
-        h.Add(T.aux[s]); h.Add(T.intangible[s]); h.Add(T.hitFlash[s]);
+        h.Add(T.srcX[s]);
+        h.Add(T.srcY[s]);
+        h.Add(T.srcW[s]);
+        h.Add(T.srcH[s]);
+        h.Add(T.x[s]);
+        h.Add(T.y[s]);
+        h.Add(T.hScale[s]);
+        h.Add(T.vScale[s]);
+        h.Add(T.heading[s]);
+        h.Add(T.speed[s]);
+        h.Add(T.type[s]);
+        h.Add(T.hp[s]);
+        h.Add(T.maxHp[s]);
+        h.Add(T.alpha[s]);
+        h.Add(T.age[s]);
+        h.Add(T.variant[s]);
+        h.Add(T.groundX[s]);
+        h.Add(T.groundY[s]);
+        h.Add(T.aux[s]);
+        h.Add(T.intangible[s]);
+        h.Add(T.hitFlash[s]);
         h.AddSprite(T.sprite[s]);
     }
 }

@@ -7,12 +7,12 @@
 class hgeSprite;
 struct StateHasher;
 
-constexpr int ENEMY_SLOTS = 401;        // slot 400 exists but is never filled
+constexpr int ENEMY_SLOTS = 401;  // slot 400 exists but is never filled
 constexpr int ENEMY_SPAWN_SLOTS = 400;
 
 struct EnemyTableFields {
     uint8_t free[ENEMY_SLOTS];  // 1 = free
-    int lowestFree;  // every slot below is in use (shell/slot_table.h)
+    int lowestFree;             // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[ENEMY_SLOTS];
     float srcX[ENEMY_SLOTS], srcY[ENEMY_SLOTS], srcW[ENEMY_SLOTS], srcH[ENEMY_SLOTS];
     float x[ENEMY_SLOTS], y[ENEMY_SLOTS];

@@ -64,10 +64,14 @@ void GroundVehicle(int s) {
     hgeSprite* sp = T.sprite[s];
     const int a = (int)std::fabs(T.heading[s] - 180);
     int facing = 0;
-    if (a > 0 && a < 90) facing = 3;
-    else if (a == 90) facing = 2;
-    else if (a > 90 && a < 180) facing = 1;
-    else if ((int)T.heading[s] == 180) facing = 4;
+    if (a > 0 && a < 90)
+        facing = 3;
+    else if (a == 90)
+        facing = 2;
+    else if (a > 90 && a < 180)
+        facing = 1;
+    else if ((int)T.heading[s] == 180)
+        facing = 4;
     sp->SetHotSpot(32, 32);
     sp->SetTextureRect(64 * facing, 544, 64, 64);
     const float hs = T.heading[s] > 180 ? -1.2 * T.hScale[s] : 1.2 * T.hScale[s];
@@ -115,8 +119,9 @@ void HalfWidth(int s) {
 }
 
 using DrawModeFn = void (*)(int s);
-const DrawModeFn DrawModes[10] = {BankingFlier, Animated,      Still,   Turned,           GroundVehicle,
-                                  GroundObject, GroundTurned,  Strip70, LargeBankingCraft, HalfWidth};
+const DrawModeFn DrawModes[10] = {BankingFlier,      Animated,     Still,        Turned,
+                                  GroundVehicle,     GroundObject, GroundTurned, Strip70,
+                                  LargeBankingCraft, HalfWidth};
 
 uint32_t WithAlpha(int alpha, uint32_t rgb) { return (uint32_t)alpha * 0x1000000u + rgb; }
 

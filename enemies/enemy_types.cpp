@@ -12,6 +12,8 @@ constexpr int16_t NEVER = ENTRY_NEVER, POS = ENTRY_BY_POSITION, ALWAYS = ENTRY_A
 
 // Columns: behaviour, draw mode, entry, explosions, items, boss, and the
 // extras a type has.
+// One type a line.
+// clang-format off
 constexpr EnemyTypeRow Rows[ENEMY_TYPES + 1] = {
     /*  0 */ {nullptr, -1, NEVER, 1, 0, false},
     /*  1 */ {PopcornFlier, 0, 11, 1, 1, false},
@@ -107,6 +109,7 @@ constexpr EnemyTypeRow Rows[ENEMY_TYPES + 1] = {
     /* 91 */ {TrueBossSatellite, 3, 311, 1, 0, false, {.laserCarried = LaserAnchor::Rotating}},
     /* 92 */ {BossBehaviour, 2, 101, 1, 0, true, {.overlay = Overlay::EntryRing, .eraseResist = 2}},
 };
+// clang-format on
 
 constexpr EnemyTypeRow NoType = {nullptr, -1, NEVER, 1, 0, false};
 

@@ -12,10 +12,10 @@ constexpr int ENEMY_TYPES = 92;
 
 // Entry thresholds: intangible while age < entry. The markers are types whose
 // behaviour decides it some other way.
-constexpr int16_t ENTRY_NEVER = 0;        // never intangible
-constexpr int16_t ENTRY_BY_POSITION = -1; // the behaviour tests its position
-constexpr int16_t ENTRY_ALWAYS = -2;      // always intangible
-constexpr int16_t ENTRY_OWN = -3;         // the behaviour sets it itself
+constexpr int16_t ENTRY_NEVER = 0;         // never intangible
+constexpr int16_t ENTRY_BY_POSITION = -1;  // the behaviour tests its position
+constexpr int16_t ENTRY_ALWAYS = -2;       // always intangible
+constexpr int16_t ENTRY_OWN = -3;          // the behaviour sets it itself
 
 // Re-anchors and turns a laser (bullet slot) on its owner; false when the
 // beam must not grow this frame.
@@ -41,8 +41,8 @@ struct EnemyTypeExtras {
     LaserAnchorFn laserCarried = nullptr;   // its lasers of moveType 2
     OverlayFn overlay = nullptr;
     FlameFn flame = nullptr;
-    int8_t secretStage = 0;      // a kill adds to SecretKills on this stage, or on any
-    uint8_t eraseResist = 1;     // stage 7's bullets resist erasing this many times more while it is the boss
+    int8_t secretStage = 0;   // a kill adds to SecretKills on this stage, or on any
+    uint8_t eraseResist = 1;  // stage 7's bullets resist erasing this many times more while it is the boss
     BossFrameRate frameRate = {};
 };
 
@@ -50,9 +50,9 @@ struct EnemyTypeRow {
     BehaviourFn behaviour;  // null: not built, drawn with drawMode and inert
     int8_t drawMode;        // the mode the behaviour returns in its normal state
     int16_t entry;
-    uint8_t explosions;     // KillEnemy's explosions
-    uint8_t items;          // KillEnemy's point items (0: no kill scoring)
-    bool boss;              // a mid-boss or boss form
+    uint8_t explosions;  // KillEnemy's explosions
+    uint8_t items;       // KillEnemy's point items (0: no kill scoring)
+    bool boss;           // a mid-boss or boss form
     EnemyTypeExtras extra = {};
 };
 

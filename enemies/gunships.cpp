@@ -113,7 +113,8 @@ int Gunship(int s) {
         if (Every(a, ByLevel(15, 12))) {
             for (int side : SIDES) {
                 const float h = side > 0 ? a + 90 : 270 - a;
-                for (int k = 0; k < 5; ++k) Fire(P(224, 240).Scale(1.2f).Depth(0.3f), GunX(s, side), GunY(s), h, 2 + 0.5 * k);
+                for (int k = 0; k < 5; ++k)
+                    Fire(P(224, 240).Scale(1.2f).Depth(0.3f), GunX(s, side), GunY(s), h, 2 + 0.5 * k);
             }
             if (a >= 120) {
                 const float r = Rand() % 24;

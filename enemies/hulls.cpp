@@ -32,7 +32,7 @@ constexpr PathStep FlagshipPath[] = {
     {1, 0, 400},  // a jump
     {2, 110, 2}, {100, 180, 0.8f}, {1200, 90, 0.8f}, {1500, 0, 0.8f}, {2400, 270, 0.8f}, {2530, 180, 1.5f},
 };
-constexpr int FLAGSHIP_STOPS = 3100;       // then wears itself down
+constexpr int FLAGSHIP_STOPS = 3100;          // then wears itself down
 constexpr float FLAGSHIP_PICTURE_END = 1668;  // source y below which it draws nothing
 
 bool OutOfRange(int s) {
@@ -43,22 +43,22 @@ bool OutOfRange(int s) {
 void HullMoves(int s) {
     const int a = T.age[s];
     switch (T.alpha[s]) {
-    case 254:
-    case 253:
-        EnemySpeedPulse(6.4f, 120, 0, s);
-        if (a >= 121) {
-            T.heading[s] = 180;
-            T.speed[s] = 1;
-        }
-        break;
-    case 252:
-        if (At(a, 130)) T.speed[s] = 0;
-        if (At(a, 135)) {
-            T.heading[s] = 90;
-            T.speed[s] = 1;
-        }
-        break;
-    default: break;
+        case 254:
+        case 253:
+            EnemySpeedPulse(6.4f, 120, 0, s);
+            if (a >= 121) {
+                T.heading[s] = 180;
+                T.speed[s] = 1;
+            }
+            break;
+        case 252:
+            if (At(a, 130)) T.speed[s] = 0;
+            if (At(a, 135)) {
+                T.heading[s] = 90;
+                T.speed[s] = 1;
+            }
+            break;
+        default: break;
     }
 }
 

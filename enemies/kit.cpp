@@ -55,7 +55,9 @@ void Glow(int slot, float x, float y, float scale, int alpha, int red, int green
     SpawnEffect(19, 0, 192, 64, 64, x, y, scale, scale, 0, depth, 2, alpha, red, green, blue, (float)slot, 0);
 }
 
-void Muzzle(float x, float y) { SpawnEffect(0, 64, 209, 32, 30, x, y, 1.5, 1.5, 0, 0.21, 12, 205, 255, 255, 255, 0, 0); }
+void Muzzle(float x, float y) {
+    SpawnEffect(0, 64, 209, 32, 30, x, y, 1.5, 1.5, 0, 0.21, 12, 205, 255, 255, 255, 0, 0);
+}
 
 void DeathExplosion(int slot, int scaleMod) {
     const int w = (int)T.srcW[slot] > 0 ? (int)T.srcW[slot] : 1;
@@ -68,16 +70,20 @@ void DeathExplosion(int slot, int scaleMod) {
 
 void Entry(int slot) {
     const int e = EnemyType(T.type[slot]).entry;
-    if (e == ENTRY_ALWAYS) T.intangible[slot] = 1;
-    else if (e == ENTRY_NEVER) T.intangible[slot] = 0;
-    else if (e > 0) T.intangible[slot] = T.age[slot] < e ? 1 : 0;
+    if (e == ENTRY_ALWAYS)
+        T.intangible[slot] = 1;
+    else if (e == ENTRY_NEVER)
+        T.intangible[slot] = 0;
+    else if (e > 0)
+        T.intangible[slot] = T.age[slot] < e ? 1 : 0;
 }
 
 int Mode(int slot) { return EnemyType(T.type[slot]).drawMode; }
 
 int SpawnChild(int parent, int texture, float srcX, float srcY, float srcW, float srcH, float x, float y, float scale,
                float heading, float depth, float speed, int type, float hp, int alpha, int childAge) {
-    const int c = SpawnEnemy(texture, srcX, srcY, srcW, srcH, x, y, scale, scale, heading, depth, speed, type, hp, alpha);
+    const int c =
+        SpawnEnemy(texture, srcX, srcY, srcW, srcH, x, y, scale, scale, heading, depth, speed, type, hp, alpha);
     if (c < 0) return -1;
     T.variant[c] = (float)parent;
     T.age[c] = childAge;

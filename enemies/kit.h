@@ -41,10 +41,26 @@ struct BulletPic {
     float scale = 1, depth = 0.5f;
     int moveType = 0;
     int alpha = 255;
-    constexpr BulletPic Scale(float s) const { BulletPic b = *this; b.scale = s; return b; }
-    constexpr BulletPic Depth(float d) const { BulletPic b = *this; b.depth = d; return b; }
-    constexpr BulletPic Move(int m) const { BulletPic b = *this; b.moveType = m; return b; }
-    constexpr BulletPic Alpha(int a) const { BulletPic b = *this; b.alpha = a; return b; }
+    constexpr BulletPic Scale(float s) const {
+        BulletPic b = *this;
+        b.scale = s;
+        return b;
+    }
+    constexpr BulletPic Depth(float d) const {
+        BulletPic b = *this;
+        b.depth = d;
+        return b;
+    }
+    constexpr BulletPic Move(int m) const {
+        BulletPic b = *this;
+        b.moveType = m;
+        return b;
+    }
+    constexpr BulletPic Alpha(int a) const {
+        BulletPic b = *this;
+        b.alpha = a;
+        return b;
+    }
 };
 constexpr BulletPic P(int sx, int sy) { return {0, (int16_t)sx, (int16_t)sy, 16, 16}; }
 constexpr BulletPic NEEDLE = {0, 0, 485, 7, 27};

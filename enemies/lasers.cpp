@@ -85,11 +85,11 @@ bool OwnersHeading(int s, int e) {
 bool FourGuns(int s, int e) {
     const float ex = EnemyTable.x[e];
     switch (B.alpha[s]) {
-    case 254: B.x[s] = ex + 60; break;
-    case 255: B.x[s] = ex - 60; break;
-    case 252: B.x[s] = ex - 92; break;
-    case 251: B.x[s] = ex + 92; break;
-    default: break;
+        case 254: B.x[s] = ex + 60; break;
+        case 255: B.x[s] = ex - 60; break;
+        case 252: B.x[s] = ex - 92; break;
+        case 251: B.x[s] = ex + 92; break;
+        default: break;
     }
     B.y[s] = EnemyTable.y[e] + 42;
     if (B.alpha[s] == 253) Anchor(s, ex, EnemyTable.y[e] + 56);
@@ -157,11 +157,12 @@ bool LaserHitTest(float m, float o, int s) {
     const int whole = (int)B.heading[s];
     if (whole % 90 == 0) {
         switch (whole) {
-        case 0: case 360: return m <= 8 && y <= PlayerY && PlayerY <= y + L;
-        case 90: return o <= 8 && x - L <= PlayerX && PlayerX <= x;
-        case 180: return m <= 8 && y - L <= PlayerY && PlayerY <= y;
-        case 270: return o <= 8 && x <= PlayerX && PlayerX <= x + L;
-        default: return false;
+            case 0:
+            case 360: return m <= 8 && y <= PlayerY && PlayerY <= y + L;
+            case 90: return o <= 8 && x - L <= PlayerX && PlayerX <= x;
+            case 180: return m <= 8 && y - L <= PlayerY && PlayerY <= y;
+            case 270: return o <= 8 && x <= PlayerX && PlayerX <= x + L;
+            default: return false;
         }
     }
     // Slanted: distance from the ship to the beam's line, then whether the ship

@@ -18,8 +18,8 @@ EnemyTableFields& T = EnemyTable;
 // A blade swings out from its hub and back while it circles.
 struct BladeRow {
     int type;
-    double turn;     // heading += turn per frame
-    double reach;    // radius factor: out to 600 * reach pixels at age 600
+    double turn;   // heading += turn per frame
+    double reach;  // radius factor: out to 600 * reach pixels at age 600
     int fireUntil;
     void (*volley)(int s, float d2);
 };

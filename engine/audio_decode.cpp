@@ -26,7 +26,9 @@ bool LengthOk(int64_t frames, int rate) {
     return frames >= 0 && frames <= kAudioMaxSeconds * rate && frames < (int64_t(1) << 31);
 }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 // SDL's loader allocates what a chunk declares before reading it. Every chunk
 // up to the sound data must lie within the bytes present, with a whole "fmt "
@@ -110,22 +112,21 @@ private:
                 return true;
             case AUDIO_S32LSB:
                 for (size_t i = 0; i < count; ++i) {
-                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 |
-                                 uint32_t(buf[4 * i + 2]) << 16 | uint32_t(buf[4 * i + 3]) << 24;
+                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 | uint32_t(buf[4 * i + 2]) << 16 |
+                                 uint32_t(buf[4 * i + 3]) << 24;
                     samples_[i] = float(double(int32_t(u)) / 2147483648.0);
                 }
                 return true;
             case AUDIO_F32LSB:
                 for (size_t i = 0; i < count; ++i) {
-                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 |
-                                 uint32_t(buf[4 * i + 2]) << 16 | uint32_t(buf[4 * i + 3]) << 24;
+                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 | uint32_t(buf[4 * i + 2]) << 16 |
+                                 uint32_t(buf[4 * i + 3]) << 24;
                     float f;
                     std::memcpy(&f, &u, 4);
                     samples_[i] = f;
                 }
                 return true;
-            default:
-                return false;
+            default: return false;
         }
     }
 
@@ -410,8 +411,7 @@ bool MeasureLength(AudioDecoder& dec, int64_t& length) {
 // Gives a decoder whose length came from reading it through.
 class MeasuredDecoder final : public AudioDecoder {
 public:
-    MeasuredDecoder(std::unique_ptr<AudioDecoder> inner, int64_t length)
-        : inner_(std::move(inner)), length_(length) {}
+    MeasuredDecoder(std::unique_ptr<AudioDecoder> inner, int64_t length) : inner_(std::move(inner)), length_(length) {}
     int Channels() const override { return inner_->Channels(); }
     int SampleRate() const override { return inner_->SampleRate(); }
     int Read(float* out, int frames) override { return inner_->Read(out, frames); }

@@ -46,12 +46,12 @@ namespace headless {
 // One recorded audio call.
 struct AudioEvent {
     enum Op { Load, Play, Free, SetVolume, Pause, Resume, SetPos } op;
-    HSTREAM stream;     // 0 for a failed load
+    HSTREAM stream;  // 0 for a failed load
     HCHANNEL channel;
-    int volume;         // Play, SetVolume
-    bool loop;          // Play
-    float position;     // SetPos: the seconds asked for
-    int frame;          // frames stepped when the call was made
+    int volume;      // Play, SetVolume
+    bool loop;       // Play
+    float position;  // SetPos: the seconds asked for
+    int frame;       // frames stepped when the call was made
 };
 
 // Runs the frame callback and the render callback once. Returns true when

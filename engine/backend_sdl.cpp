@@ -91,7 +91,8 @@ protected:
         const int height = screenHeight_ > 0 ? screenHeight_ : 480;
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
         if (!windowed_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-        window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        window_ =
+            SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return Fail("The window could not be created");
         shownTitle_ = title_;
         SDL_SetWindowMinimumSize(window_, width / 4, height / 4);

@@ -88,8 +88,10 @@ void PlatformLog(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    if (currentEngine) currentEngine->System_Log("%s", line);
-    else std::fprintf(stderr, "%s\n", line);
+    if (currentEngine)
+        currentEngine->System_Log("%s", line);
+    else
+        std::fprintf(stderr, "%s\n", line);
 }
 
 PackProblem LastPackProblem() { return lastPackProblem; }
@@ -150,8 +152,10 @@ void EngineCore::System_SetState(hgeBoolState state, bool value) {
 }
 
 void EngineCore::System_SetState(hgeFuncState state, hgeCallback value) {
-    if (state == HGE_FRAMEFUNC) frameFunc_ = value;
-    else renderFunc_ = value;
+    if (state == HGE_FRAMEFUNC)
+        frameFunc_ = value;
+    else
+        renderFunc_ = value;
 }
 
 void EngineCore::System_SetState(hgeIntState state, int value) {
@@ -238,7 +242,8 @@ void* EngineCore::Resource_Load(const char* filename, uint32_t* size) {
     bool found = pack_ && pack_->Read(filename, bytes);
     if (!found) {
         std::string path(filename);
-        for (char& c : path) if (c == '\\') c = '/';
+        for (char& c : path)
+            if (c == '\\') c = '/';
         FILE* file = std::fopen(path.c_str(), "rb");
         if (!file) return nullptr;
         long length = -1;

@@ -136,9 +136,9 @@ private:
         bool used = false;
         int voice = -1;  // mixer voice
     };
-    std::vector<Stream> streams_;  // handle = index + 1
+    std::vector<Stream> streams_;        // handle = index + 1
     Stream* FindStream(HSTREAM handle);  // a stream or its channel
-    void FreeAllStreams();                // engine/core_audio.cpp
+    void FreeAllStreams();               // engine/core_audio.cpp
     void FreeAllResources();
 
     std::unique_ptr<Pack> pack_;

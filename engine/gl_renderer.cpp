@@ -77,9 +77,11 @@ void main() {
     else if (shading == SHADE_MULTIPLY)
         source += "    vec4 color = texture(uTexture, vUv) * vColor;\n";
     else
-        source += "    vec4 texel = texture(uTexture, vUv);\n"
-                  "    vec4 color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);\n";
-    source += alphaAdd ? "    oColor = vec4(color.rgb * color.a, 0.0);\n}\n" : "    oColor = vec4(color.rgb * color.a, color.a);\n}\n";
+        source +=
+            "    vec4 texel = texture(uTexture, vUv);\n"
+            "    vec4 color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);\n";
+    source += alphaAdd ? "    oColor = vec4(color.rgb * color.a, 0.0);\n}\n"
+                       : "    oColor = vec4(color.rgb * color.a, color.a);\n}\n";
     return source;
 }
 
@@ -199,14 +201,12 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, col)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<void*>(offsetof(Vertex, tx)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tx)));
     glEnableVertexAttribArray(3);
     glVertexAttribIPointer(3, 1, GL_INT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
@@ -241,9 +241,9 @@ bool GlRenderer::Init(int width, int height, const char** error) {
 // milliseconds each: draw every combination the game can make once now, so
 // no frame in play pays for it.
 void GlRenderer::WarmUpShaders() {
-    const uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                      255, 255, 255, 255};
+    const uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+                                      255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
     // Power-of-two sides or not: repeating differs between them.
     const unsigned textures[3] = {0, CreateTexture(2, 2, white), CreateTexture(3, 3, white)};
     const float sides[3] = {1, 2, 3};
@@ -258,7 +258,8 @@ void GlRenderer::WarmUpShaders() {
                     hgeQuad quad{};
                     const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
                     const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, u, u};
-                    for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
+                    for (int i = 0; i < 4; ++i)
+                        quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
                     quad.blend = blend;
                     AddQuad(quad, textures[t]);
                 }
@@ -343,7 +344,8 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
     const float t0 = v[0].ty * float(size.height), t1 = v[3].ty * float(size.height);
     const float spanX = std::fabs(v[1].x - v[0].x), spanY = std::fabs(v[3].y - v[0].y);
     return Whole(v[0].x) && Whole(v[1].x) && Whole(v[0].y) && Whole(v[3].y) && Whole(u0) && Whole(t0) &&
-           std::fabs(spanX - std::fabs(u1 - u0)) < kWholeTolerance && std::fabs(spanY - std::fabs(t1 - t0)) < kWholeTolerance;
+           std::fabs(spanX - std::fabs(u1 - u0)) < kWholeTolerance &&
+           std::fabs(spanY - std::fabs(t1 - t0)) < kWholeTolerance;
 }
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
@@ -491,8 +493,7 @@ bool GlRenderer::ReadFinishedFrame(std::vector<uint8_t>& rgba) const {
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     rgba.resize(row * height_);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&rgba[size_t(y) * row], &flipped[size_t(height_ - 1 - y) * row], row);
+    for (int y = 0; y < height_; ++y) std::memcpy(&rgba[size_t(y) * row], &flipped[size_t(height_ - 1 - y) * row], row);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
 }

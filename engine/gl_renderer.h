@@ -84,12 +84,12 @@ private:
     // A run of quads drawn with one call: same texture, shader and filter.
     struct Batch {
         int firstQuad, quadCount;
-        unsigned texture;  // 0 = untextured
+        unsigned texture;   // 0 = untextured
         unsigned texture2;  // the mixed-mode shader's second texture, 0 = none
-        uint8_t program;   // index into programs_
-        bool nearest;      // every quad maps texels 1:1 onto whole pixels
-        bool opaque;       // every quad covers what lies below: drawn without blending
-        bool small;        // no quad big enough to be worth a draw call of its own
+        uint8_t program;    // index into programs_
+        bool nearest;       // every quad maps texels 1:1 onto whole pixels
+        bool opaque;        // every quad covers what lies below: drawn without blending
+        bool small;         // no quad big enough to be worth a draw call of its own
     };
     struct TextureInfo {
         int width = 0, height = 0;
@@ -105,7 +105,7 @@ private:
     unsigned programs_[kPrograms] = {};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned linearSampler_ = 0, nearestSampler_ = 0;
-    unsigned sceneFbo_ = 0, sceneColor_ = 0;      // drawn into
+    unsigned sceneFbo_ = 0, sceneColor_ = 0;        // drawn into
     unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;

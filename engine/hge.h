@@ -21,10 +21,10 @@ enum : int {
 };
 
 struct hgeVertex {
-    float x, y;     // screen position
-    float z;        // layer key of the game; never depth-tested
-    uint32_t col;   // 0xAARRGGBB
-    float tx, ty;   // texture coordinates 0..1
+    float x, y;    // screen position
+    float z;       // layer key of the game; never depth-tested
+    uint32_t col;  // 0xAARRGGBB
+    float tx, ty;  // texture coordinates 0..1
 };
 
 struct hgeQuad {

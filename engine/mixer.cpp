@@ -29,7 +29,7 @@ struct Mixer::Impl {
         std::vector<float> buf;
         int64_t bufStart = 0;
         int bufCount = 0;
-        int64_t decoderNext = -1;  // frame the decoder reads next; -1 unknown
+        int64_t decoderNext = -1;      // frame the decoder reads next; -1 unknown
         float head[2] = {0.0f, 0.0f};  // frame 0, for interpolating across a loop
     };
 

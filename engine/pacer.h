@@ -20,8 +20,8 @@ public:
 
 private:
     int64_t ticksPerSecond_;
-    int64_t base_ = 0;      // deadline at the last rate change or rebase
-    int64_t frames_ = 0;    // frames scheduled since base_
+    int64_t base_ = 0;    // deadline at the last rate change or rebase
+    int64_t frames_ = 0;  // frames scheduled since base_
     int64_t deadline_ = 0;
     int fps_ = 0;
 };

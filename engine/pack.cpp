@@ -16,8 +16,7 @@ enum class EntryRead { Ok, WrongPassword, Damaged, TooLarge };
 const char* OpenFailure(int error) {
     switch (error) {
         case ZIP_ER_NOENT: return "was not found";
-        case ZIP_ER_NOZIP:
-            return "has no readable directory at its end: it is cut short or is not a pack";
+        case ZIP_ER_NOZIP: return "has no readable directory at its end: it is cut short or is not a pack";
         case ZIP_ER_INCONS: return "is inconsistent: it is damaged or cut short";
         case ZIP_ER_OPEN:
         case ZIP_ER_READ: return "cannot be read";
@@ -123,7 +122,8 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
     }
     if (!proven) {
         bool headerChecksOnly = true;
-        for (const auto& entry : failed) headerChecksOnly = headerChecksOnly && entry.second == EntryRead::WrongPassword;
+        for (const auto& entry : failed)
+            headerChecksOnly = headerChecksOnly && entry.second == EntryRead::WrongPassword;
         PlatformLog("Resource pack %s: %s; no resources come from it.", path,
                     headerChecksOnly ? "the password is wrong"
                                      : "no entry can be read with the password (a wrong password, or every entry "
@@ -132,7 +132,8 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
         return nullptr;
     }
     *problem = PackProblem::None;
-    for (const auto& [index, why] : failed) impl.Report(index, why == EntryRead::WrongPassword ? EntryRead::Damaged : why);
+    for (const auto& [index, why] : failed)
+        impl.Report(index, why == EntryRead::WrongPassword ? EntryRead::Damaged : why);
     return pack;
 }
 
@@ -152,9 +153,11 @@ bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
     if (index < 0) return false;
     // Damage found once stays: the entry is not decoded again (libzip 1.7
     // also leaks a little on some of these failed opens).
-    if (static_cast<size_t>(index) < impl_->reported.size() && impl_->reported[static_cast<size_t>(index)]) return false;
+    if (static_cast<size_t>(index) < impl_->reported.size() && impl_->reported[static_cast<size_t>(index)])
+        return false;
     const EntryRead read = impl_->ReadIndex(static_cast<zip_uint64_t>(index), out);
     // The password is proven: an entry that fails its header check is damaged too.
-    if (read != EntryRead::Ok) impl_->Report(static_cast<zip_uint64_t>(index), read == EntryRead::TooLarge ? read : EntryRead::Damaged);
+    if (read != EntryRead::Ok)
+        impl_->Report(static_cast<zip_uint64_t>(index), read == EntryRead::TooLarge ? read : EntryRead::Damaged);
     return read == EntryRead::Ok;
 }

@@ -68,9 +68,12 @@ ProfileStatus ReadWhole(const std::string& path, std::string& data) {
     }
     struct stat info;
     ProfileStatus status = ProfileStatus::Ok;
-    if (fstat(fd, &info) != 0) status = ProfileStatus::Unreadable;
-    else if (!S_ISREG(info.st_mode)) status = ProfileStatus::NotAFile;
-    else if (info.st_size > PROFILE_MAX_BYTES) status = ProfileStatus::TooLarge;
+    if (fstat(fd, &info) != 0)
+        status = ProfileStatus::Unreadable;
+    else if (!S_ISREG(info.st_mode))
+        status = ProfileStatus::NotAFile;
+    else if (info.st_size > PROFILE_MAX_BYTES)
+        status = ProfileStatus::TooLarge;
     size_t got = 0;
     if (status == ProfileStatus::Ok) {
         // One byte past the cap tells a file that grew since fstat.
@@ -200,8 +203,10 @@ bool Apply(std::vector<Line>& lines, const ProfileString& item) {
     for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
         if (!KeyValue(lines[i].text, k, v)) continue;
         if (SameName(k, item.key)) {
-            if (item.value) lines[i].text = entry.text;
-            else lines.erase(lines.begin() + static_cast<long>(i));
+            if (item.value)
+                lines[i].text = entry.text;
+            else
+                lines.erase(lines.begin() + static_cast<long>(i));
             return true;
         }
         insertAt = i + 1;
@@ -261,7 +266,8 @@ ProfileStatus WriteAtomically(const std::string& path, const Contents& file, con
     if (fd < 0) return ProfileStatus::Failed;
     bool ok = WriteAll(fd, data);
     if (old && geteuid() == 0 && (old->st_uid != geteuid() || old->st_gid != getegid())) {
-        if (fchown(fd, old->st_uid, old->st_gid) != 0) {}  // best effort: the content matters more
+        if (fchown(fd, old->st_uid, old->st_gid) != 0) {
+        }  // best effort: the content matters more
     }
     ok = ok && fchmod(fd, old ? (old->st_mode & 07777) : 0644) == 0 && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;

@@ -29,7 +29,9 @@ void DrawCell(float srcX, float srcY, float w, float h, float x, float y, uint32
     SharedSprite->SetTextureRect(srcX, srcY, w, h);
     SharedSprite->RenderEx(x, y, 0, PANEL_SCALE, PANEL_SCALE);
 }
-void DrawGlyph(GlyphCell cell, float x, float y, uint32_t colour) { DrawCell(cell.x, cell.y, CELL, CELL, x, y, colour); }
+void DrawGlyph(GlyphCell cell, float x, float y, uint32_t colour) {
+    DrawCell(cell.x, cell.y, CELL, CELL, x, y, colour);
+}
 
 // Adjustable rows: a step that wraps only at the named end values (left on
 // low gives high, right on high gives low). A value a hand-edited settings
@@ -49,9 +51,12 @@ void Adjust(int row, int direction) {
     if (row < 0 || row >= OPTION_ROWS || !ADJUSTABLE_ROWS[row].value) return;
     const AdjustableRow& r = ADJUSTABLE_ROWS[row];
     int& v = *r.value;
-    if (r.step == 0) v = v == r.high ? r.low : r.high;
-    else if (direction < 0) v = v == r.low ? r.high : v - r.step;
-    else v = v == r.high ? r.low : v + r.step;
+    if (r.step == 0)
+        v = v == r.high ? r.low : r.high;
+    else if (direction < 0)
+        v = v == r.low ? r.high : v - r.step;
+    else
+        v = v == r.high ? r.low : v + r.step;
 }
 
 // A value read from a hand-edited file may be out of range: it is shown as
@@ -80,8 +85,10 @@ void DrawVolume(int volume, float y, uint32_t colour) {
     const int slots = n > 3 ? n : 3;
     for (int i = 0; i < slots; ++i) {
         const float x = b + 24 + 20.0f * i - 20.0f * n;
-        if (i < n) DrawGlyph(cells[i], x, y, colour);
-        else DrawCell(0, 0, 0, 0, x, y, colour);
+        if (i < n)
+            DrawGlyph(cells[i], x, y, colour);
+        else
+            DrawCell(0, 0, 0, 0, x, y, colour);
     }
     DrawCell(106, 468, CELL, CELL, b + 20, y, colour);
 }
@@ -119,7 +126,7 @@ struct NamedKey {
     const char* name;
 };
 constexpr NamedKey KEY_NAMES[] = {
-    {9, "TAB"},    {13, "ENTER"},  {16, "SHIFT"}, {17, "CTRL"},  {18, "ALT"}, {19, "PAUSE"},
+    {9, "TAB"},     {13, "ENTER"}, {16, "SHIFT"}, {17, "CTRL"},  {18, "ALT"},  {19, "PAUSE"},
     {20, "CAPSLK"}, {37, "LEFT"},  {38, "UP"},    {39, "RIGHT"}, {40, "DOWN"},
 };
 

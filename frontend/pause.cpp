@@ -11,7 +11,6 @@
 #include "shell/resources.h"
 #include "shell/state.h"
 
-
 namespace {
 
 constexpr int PAUSE_ENTRIES = 3;
@@ -109,7 +108,8 @@ void PauseMenuFrame() {
             PauseState = 2;
             InputFlags[LATCH_CANCEL] = 0.0f;  // a held Escape may pause again once play resumes
         }
-        if (MenuPress(LATCH_CONFIRM) && PauseCursor >= 0 && PauseCursor < PAUSE_ENTRIES) PAUSE_MENU[PauseCursor].action();
+        if (MenuPress(LATCH_CONFIRM) && PauseCursor >= 0 && PauseCursor < PAUSE_ENTRIES)
+            PAUSE_MENU[PauseCursor].action();
     }
 
     if (PauseFade <= 0 && PauseState > 0) {

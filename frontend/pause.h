@@ -7,4 +7,3 @@ void PauseMenuFrame();
 // The score left by a continue: its last digit, advanced by one continue
 // (every other award is a multiple of 5, so Score mod 5 counts continues).
 long long ContinueScore(long long score);
-

@@ -34,9 +34,9 @@ constexpr int MOVE_ON_FRAME = 100750;
 // many of them earns, checked on one frame each.
 struct SecretReward {
     int frame;
-    int kills;       // equal to the truncated SecretKills
-    bool life;       // a life instead of a Bomb
-    bool clearBonus; // counts toward the stage-7 condition
+    int kills;        // equal to the truncated SecretKills
+    bool life;        // a life instead of a Bomb
+    bool clearBonus;  // counts toward the stage-7 condition
     float iconX;
 };
 struct SecretRow {
@@ -62,7 +62,9 @@ const SecretRow SECRET_ROWS[] = {
 // clang-format on
 constexpr int SECRET_STAGES = static_cast<int>(sizeof SECRET_ROWS / sizeof SECRET_ROWS[0]);
 
-const SecretRow* SecretRowOf(int stage) { return stage >= 1 && stage <= SECRET_STAGES ? &SECRET_ROWS[stage - 1] : nullptr; }
+const SecretRow* SecretRowOf(int stage) {
+    return stage >= 1 && stage <= SECRET_STAGES ? &SECRET_ROWS[stage - 1] : nullptr;
+}
 
 // Digits of n, most significant first (0 is "0"); returns the full count.
 int SplitDigits(int64_t n, int (&digits)[DIGITS]) {

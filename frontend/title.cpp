@@ -16,7 +16,6 @@
 #include "shell/state.h"
 #include "shell/statehash.h"
 
-
 namespace {
 
 constexpr int LOGO_END_FRAME = 200;
@@ -36,8 +35,10 @@ struct SlideTarget {
     int target;
 };
 void MoveToward(int& slide, int target) {
-    if (slide < target) slide += 20;
-    else if (slide > target) slide -= 20;
+    if (slide < target)
+        slide += 20;
+    else if (slide > target)
+        slide -= 20;
 }
 
 void SlidePanels() {
@@ -52,7 +53,8 @@ void SlidePanels() {
     }
     static const SlideTarget TARGETS[5] = {
         {nullptr, 0}, {&PanelSlideA, 400}, {&PanelSlideA, 800}, {&PanelSlideB, 400}, {&PanelSlideB, 800}};
-    if (GameMode >= MODE_DIFFICULTY && GameMode <= MODE_KEYS) MoveToward(*TARGETS[GameMode].slide, TARGETS[GameMode].target);
+    if (GameMode >= MODE_DIFFICULTY && GameMode <= MODE_KEYS)
+        MoveToward(*TARGETS[GameMode].slide, TARGETS[GameMode].target);
 }
 
 void DrawBackdrop() {
@@ -225,4 +227,3 @@ void FrontEndFrame() {
     if (GameMode >= MODE_TITLE && GameMode <= MODE_KEYS) SCREENS[GameMode]();
     if (backdrop) DrawScreenFrame();
 }
-

@@ -26,9 +26,7 @@ std::vector<std::string> SplitLines(const char* text) {
     return lines;
 }
 
-bool StartsWith(const std::string& line, const char* tag) {
-    return line.compare(0, std::strlen(tag), tag) == 0;
-}
+bool StartsWith(const std::string& line, const char* tag) { return line.compare(0, std::strlen(tag), tag) == 0; }
 
 // The picture's name replaces the file-name part of the description's path.
 std::string PathNextTo(const char* fontPath, const char* name) {
@@ -54,10 +52,14 @@ int ParseCharCode(const char* p, const char** rest) {
     long code = 0;
     for (;; ++p) {
         int digit;
-        if (*p >= '0' && *p <= '9') digit = *p - '0';
-        else if (*p >= 'A' && *p <= 'F') digit = *p - 'A' + 10;
-        else if (*p >= 'a' && *p <= 'f') digit = *p - 'a' + 10;
-        else break;
+        if (*p >= '0' && *p <= '9')
+            digit = *p - '0';
+        else if (*p >= 'A' && *p <= 'F')
+            digit = *p - 'A' + 10;
+        else if (*p >= 'a' && *p <= 'f')
+            digit = *p - 'a' + 10;
+        else
+            break;
         code = code * 16 + digit;
         if (code > 255) code = 256;  // stays out of range, never overflows
     }
@@ -112,8 +114,8 @@ hgeFont::hgeFont(const char* filename, bool bMipmap) {
             int x = 0, y = 0, w = 0, h = 0, a = 0, c = 0;
             if (std::sscanf(p, " , %d , %d , %d , %d , %d , %d", &x, &y, &w, &h, &a, &c) != 6) continue;
             hgeSprite* const replaced = letters[code];
-            letters[code] = new hgeSprite(hTexture, static_cast<float>(x), static_cast<float>(y),
-                                          static_cast<float>(w), static_cast<float>(h));
+            letters[code] = new hgeSprite(hTexture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                                          static_cast<float>(h));
             letters[code]->SetColor(dwCol);
             letters[code]->SetZ(fZ);
             letters[code]->SetBlendMode(nBlend);

@@ -19,18 +19,32 @@ public:
     void SetColor(uint32_t col, int i = -1);
     void SetZ(float z, int i = -1);
     void SetBlendMode(int blend) { quad.blend = blend; }
-    void SetHotSpot(float x, float y) { hotX = x; hotY = y; }
+    void SetHotSpot(float x, float y) {
+        hotX = x;
+        hotY = y;
+    }
     void SetFlip(bool bX, bool bY, bool bHotSpot = false);
 
     HTEXTURE GetTexture() const { return quad.tex; }
     uint32_t GetColor(int i = 0) const { return quad.v[i].col; }
     float GetZ(int i = 0) const { return quad.v[i].z; }
     int GetBlendMode() const { return quad.blend; }
-    void GetHotSpot(float* x, float* y) const { *x = hotX; *y = hotY; }
-    void GetTextureRect(float* x, float* y, float* w, float* h) const { *x = tx; *y = ty; *w = width; *h = height; }
+    void GetHotSpot(float* x, float* y) const {
+        *x = hotX;
+        *y = hotY;
+    }
+    void GetTextureRect(float* x, float* y, float* w, float* h) const {
+        *x = tx;
+        *y = ty;
+        *w = width;
+        *h = height;
+    }
     float GetWidth() const { return width; }
     float GetHeight() const { return height; }
-    void GetFlip(bool* bX, bool* bY) const { *bX = bXFlip; *bY = bYFlip; }
+    void GetFlip(bool* bX, bool* bY) const {
+        *bX = bXFlip;
+        *bY = bYFlip;
+    }
     const hgeQuad& GetQuad() const { return quad; }
 
     hgeQuad quad;

@@ -6,8 +6,7 @@
 float AngleSinTable[ANGLE_TABLE_SIZE];
 float AngleCosTable[ANGLE_TABLE_SIZE];
 
-void BuildAngleTables()
-{
+void BuildAngleTables() {
     for (int k = 0; k < ANGLE_TABLE_SIZE; ++k) {
         // 57.3 degrees to the radian, measured from the right angle
         double a = (90.0 - k / 10.0) / 57.3;

@@ -111,7 +111,8 @@ void HyperStartKey() {
 void HyperRun() {
     if (HyperTimer <= 0) return;
     HyperTimer -= 1;
-    const bool ends = HyperTimer == 0 || StageClearFlag || (PlayerKeyHeld(BIND_HYPER) && HyperTimer <= HyperThreshold());
+    const bool ends =
+        HyperTimer == 0 || StageClearFlag || (PlayerKeyHeld(BIND_HYPER) && HyperTimer <= HyperThreshold());
     if (!ends) return;
     HyperGauge += HyperRefund();
     if (HyperGauge > HYPER_GAUGE_MAX) HyperGauge = HYPER_GAUGE_MAX;

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 extern uint8_t BombActive;
-extern int HyperGauge;   // 0..9999, each thousand one stocked Hyper
-extern int HyperTimer;   // frames left; 0 = no Hyper
+extern int HyperGauge;  // 0..9999, each thousand one stocked Hyper
+extern int HyperTimer;  // frames left; 0 = no Hyper
 extern int HyperStock;
-extern int HyperLevel;   // 0..5
+extern int HyperLevel;  // 0..5
 
 void AddHyperGauge();
 

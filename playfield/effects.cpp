@@ -62,30 +62,53 @@ void AnchorGlow(int s) {
     const int b = EnemySlotOf((float)BossSlot);
     const bool wide = E.hscale[s] > 1.5;
     switch (E.alpha[s]) {
-    case 245: E.x[s] = EnemyTable.x[e]; E.y[s] = EnemyTable.y[e]; break;
-    case 246: E.x[s] = EnemyTable.x[b]; E.y[s] = EnemyTable.y[b] - 64; break;
-    case 247:
-        E.x[s] = EnemyTable.x[e];
-        E.y[s] = BossActive ? EnemyTable.y[e] + 64 : EnemyTable.y[e];
-        break;
-    case 248:
-        if (StageNumber == 1) E.y[s] = EnemyTable.y[e] + 48;
-        else if (StageNumber == 2) E.y[s] = EnemyTable.y[e] + 110;
-        break;
-    case 249: E.x[s] = PlayerX; E.y[s] = LaserTipY; break;
-    case 250: E.x[s] = PlayerX - 14; E.y[s] = PlayerY - 27; break;
-    case 251: E.x[s] = PlayerX + 14; E.y[s] = PlayerY - 27; break;
-    case 252: E.x[s] = PlayerX - 26; E.y[s] = PlayerY - 4; break;
-    case 253: E.x[s] = PlayerX + 26; E.y[s] = PlayerY - 4; break;
-    case 254:
-        E.x[s] = wide ? PlayerX - 18 : PlayerX - 12;
-        E.y[s] = wide ? PlayerY + 10 : PlayerY - 14;
-        break;
-    case 255:
-        E.x[s] = wide ? PlayerX + 18 : PlayerX + 12;
-        E.y[s] = wide ? PlayerY + 10 : PlayerY - 14;
-        break;
-    default: break;
+        case 245:
+            E.x[s] = EnemyTable.x[e];
+            E.y[s] = EnemyTable.y[e];
+            break;
+        case 246:
+            E.x[s] = EnemyTable.x[b];
+            E.y[s] = EnemyTable.y[b] - 64;
+            break;
+        case 247:
+            E.x[s] = EnemyTable.x[e];
+            E.y[s] = BossActive ? EnemyTable.y[e] + 64 : EnemyTable.y[e];
+            break;
+        case 248:
+            if (StageNumber == 1)
+                E.y[s] = EnemyTable.y[e] + 48;
+            else if (StageNumber == 2)
+                E.y[s] = EnemyTable.y[e] + 110;
+            break;
+        case 249:
+            E.x[s] = PlayerX;
+            E.y[s] = LaserTipY;
+            break;
+        case 250:
+            E.x[s] = PlayerX - 14;
+            E.y[s] = PlayerY - 27;
+            break;
+        case 251:
+            E.x[s] = PlayerX + 14;
+            E.y[s] = PlayerY - 27;
+            break;
+        case 252:
+            E.x[s] = PlayerX - 26;
+            E.y[s] = PlayerY - 4;
+            break;
+        case 253:
+            E.x[s] = PlayerX + 26;
+            E.y[s] = PlayerY - 4;
+            break;
+        case 254:
+            E.x[s] = wide ? PlayerX - 18 : PlayerX - 12;
+            E.y[s] = wide ? PlayerY + 10 : PlayerY - 14;
+            break;
+        case 255:
+            E.x[s] = wide ? PlayerX + 18 : PlayerX + 12;
+            E.y[s] = wide ? PlayerY + 10 : PlayerY - 14;
+            break;
+        default: break;
     }
 }
 
@@ -199,46 +222,46 @@ bool Drift(int s) {
 bool OneShot(int s) { return AgeAtLeast(s, 1) || EnemyTable.free[EnemySlotOf(E.parameter[s])] == 1; }
 
 const EffectKindRule KindRules[20] = {
-    {nullptr, EffectDraw::Plain, NORMAL},             // 0: no such kind
-    {Explosion, EffectDraw::Plain, NORMAL},           // 1
-    {AnchoredGlow, EffectDraw::Grow, ADD},            // 2
-    {Glow16, EffectDraw::Grow, ADD},                  // 3
-    {SlowExplosion, EffectDraw::Plain, NORMAL},       // 4
-    {PuffEmitter, EffectDraw::Plain, ADD},            // 5
-    {FogCurtain, EffectDraw::Plain, NORMAL},          // 6
-    {BombTrail, EffectDraw::ShipOffset, ADD},         // 7
-    {HyperTrail, EffectDraw::ShipOffset, ADD},        // 8
-    {TitleLetter, EffectDraw::Plain, NORMAL},         // 9
-    {Flash, EffectDraw::Plain, NORMAL},               // 10
-    {Blink, EffectDraw::Plain, NORMAL},               // 11
-    {Ring, EffectDraw::Plain, NORMAL},                // 12
-    {Spark, EffectDraw::Plain, ADD},                  // 13
-    {EnemyFlame, EffectDraw::Grow, ADD},              // 14
-    {Drift, EffectDraw::Plain, ADD},                  // 15
-    {OneShot, EffectDraw::Grow, ADD},                 // 16
-    {Ring, EffectDraw::AtEnemy, NORMAL},              // 17
-    {Ring, EffectDraw::Plain, ADD},                   // 18
-    {Glow16, EffectDraw::Grow, ADD},                  // 19
+    {nullptr, EffectDraw::Plain, NORMAL},        // 0: no such kind
+    {Explosion, EffectDraw::Plain, NORMAL},      // 1
+    {AnchoredGlow, EffectDraw::Grow, ADD},       // 2
+    {Glow16, EffectDraw::Grow, ADD},             // 3
+    {SlowExplosion, EffectDraw::Plain, NORMAL},  // 4
+    {PuffEmitter, EffectDraw::Plain, ADD},       // 5
+    {FogCurtain, EffectDraw::Plain, NORMAL},     // 6
+    {BombTrail, EffectDraw::ShipOffset, ADD},    // 7
+    {HyperTrail, EffectDraw::ShipOffset, ADD},   // 8
+    {TitleLetter, EffectDraw::Plain, NORMAL},    // 9
+    {Flash, EffectDraw::Plain, NORMAL},          // 10
+    {Blink, EffectDraw::Plain, NORMAL},          // 11
+    {Ring, EffectDraw::Plain, NORMAL},           // 12
+    {Spark, EffectDraw::Plain, ADD},             // 13
+    {EnemyFlame, EffectDraw::Grow, ADD},         // 14
+    {Drift, EffectDraw::Plain, ADD},             // 15
+    {OneShot, EffectDraw::Grow, ADD},            // 16
+    {Ring, EffectDraw::AtEnemy, NORMAL},         // 17
+    {Ring, EffectDraw::Plain, ADD},              // 18
+    {Glow16, EffectDraw::Grow, ADD},             // 19
 };
 
 void DrawEffect(int s, EffectDraw how) {
     hgeSprite* sp = E.sprite[s];
     const float rot = E.rotation[s] / 57.3;
     switch (how) {
-    case EffectDraw::Plain: sp->RenderEx(E.x[s], E.y[s], rot, E.hscale[s], E.vscale[s]); break;
-    case EffectDraw::Grow: {
-        const float k = E.age[s] / 32.0f + 0.5f;
-        sp->RenderEx(E.x[s], E.y[s], rot, k * E.hscale[s], k * E.vscale[s]);
-        break;
-    }
-    case EffectDraw::ShipOffset:
-        sp->RenderEx(PlayerX + E.x[s], PlayerY + E.y[s], rot, E.hscale[s], E.vscale[s]);
-        break;
-    case EffectDraw::AtEnemy: {
-        const int e = EnemySlotOf(E.parameter[s]);
-        sp->RenderEx(EnemyTable.x[e], EnemyTable.y[e], rot, E.hscale[s], E.vscale[s]);
-        break;
-    }
+        case EffectDraw::Plain: sp->RenderEx(E.x[s], E.y[s], rot, E.hscale[s], E.vscale[s]); break;
+        case EffectDraw::Grow: {
+            const float k = E.age[s] / 32.0f + 0.5f;
+            sp->RenderEx(E.x[s], E.y[s], rot, k * E.hscale[s], k * E.vscale[s]);
+            break;
+        }
+        case EffectDraw::ShipOffset:
+            sp->RenderEx(PlayerX + E.x[s], PlayerY + E.y[s], rot, E.hscale[s], E.vscale[s]);
+            break;
+        case EffectDraw::AtEnemy: {
+            const int e = EnemySlotOf(E.parameter[s]);
+            sp->RenderEx(EnemyTable.x[e], EnemyTable.y[e], rot, E.hscale[s], E.vscale[s]);
+            break;
+        }
     }
 }
 
@@ -330,8 +353,17 @@ void ResetEffectState() {
 void HashEffectState(StateHasher& h) {
     h.Add(LastEffectSlot);
     HashSlotsInUse(h, E, [&](int s) {
-        h.Add(E.x[s]); h.Add(E.y[s]); h.Add(E.hscale[s]); h.Add(E.vscale[s]); h.Add(E.rotation[s]);
-        h.Add(E.kind[s]); h.Add(E.alpha[s]); h.Add(E.red[s]); h.Add(E.green[s]); h.Add(E.blue[s]);
-        h.Add(E.parameter[s]); h.Add(E.age[s]);
+        h.Add(E.x[s]);
+        h.Add(E.y[s]);
+        h.Add(E.hscale[s]);
+        h.Add(E.vscale[s]);
+        h.Add(E.rotation[s]);
+        h.Add(E.kind[s]);
+        h.Add(E.alpha[s]);
+        h.Add(E.red[s]);
+        h.Add(E.green[s]);
+        h.Add(E.blue[s]);
+        h.Add(E.parameter[s]);
+        h.Add(E.age[s]);
     });
 }

@@ -11,7 +11,7 @@ constexpr int EFFECT_SLOTS = 800;
 
 struct EffectTableFields {
     uint8_t free[EFFECT_SLOTS];  // 1 = free
-    int lowestFree;  // every slot below is in use (shell/slot_table.h)
+    int lowestFree;              // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[EFFECT_SLOTS];
     float x[EFFECT_SLOTS], y[EFFECT_SLOTS];  // kinds 7 and 8: offsets from the ship
     float hscale[EFFECT_SLOTS], vscale[EFFECT_SLOTS];

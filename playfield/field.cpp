@@ -190,8 +190,7 @@ void RunPass(const Pass& p) {
         case Stage::Fog: DrawFog(); break;
         case Stage::Enemies:
             for (int i = 0; i < ENEMY_SLOTS; ++i)
-                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.sprite[i]))
-                    UpdateEnemy(i);
+                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.sprite[i])) UpdateEnemy(i);
             break;
         case Stage::Shots: UpdateShots(); break;
         case Stage::HyperRing: DrawHyperRing(); break;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-extern float HudSlideX;          // upper HUD panel, -180..0
-extern float HudSlideY;          // upper HUD panel, 0..32
-extern uint8_t BossCuePlayed;    // low-health boss cue already played
+extern float HudSlideX;        // upper HUD panel, -180..0
+extern float HudSlideY;        // upper HUD panel, 0..32
+extern uint8_t BossCuePlayed;  // low-health boss cue already played
 
 void PlayFieldFrame();
 

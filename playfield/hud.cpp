@@ -59,8 +59,10 @@ int DrawLeft(hgeSprite* const* sprites, int64_t value, int positions, float x0, 
     int digits[20];
     const int count = SplitDigits(value, digits, positions);
     for (int l = 0; l < positions; ++l) {
-        if (l < count) ShowDigit(sprites[l], digits[l]);
-        else ShowNothing(sprites[l]);
+        if (l < count)
+            ShowDigit(sprites[l], digits[l]);
+        else
+            ShowNothing(sprites[l]);
         sprites[l]->RenderEx(x0 + dx * l, y, 0, scale, scale);
     }
     return count;
@@ -145,8 +147,10 @@ void DrawHyperGauge() {
 void DrawLives() {
     for (int i = 0; i < HUD_ICON_COUNT; ++i) {
         hgeSprite* icon = LifeIconSprites[i];
-        if (i < Lives) icon->SetTextureRect(0, 0, 32, 48);
-        else ShowNothing(icon);
+        if (i < Lives)
+            icon->SetTextureRect(0, 0, 32, 48);
+        else
+            ShowNothing(icon);
         icon->RenderEx(220 + 24.0f * i + HudSlideX / 7, 88 - HudSlideY / 2, 0, 0.5f, 0.5f);
     }
 }

@@ -6,9 +6,9 @@
 
 constexpr int HUD_ICON_COUNT = 9;
 extern hgeSprite* LifeIconSprites[HUD_ICON_COUNT];
-extern hgeSprite* FpsSprites[5];             // three letters and two digits
-extern hgeSprite* ScoreDigitSprites[11];     // score, combo, digits by the ship
-extern hgeSprite* HiScoreDigitSprites[11];   // high score, best combo, chain total; the tally
+extern hgeSprite* FpsSprites[5];            // three letters and two digits
+extern hgeSprite* ScoreDigitSprites[11];    // score, combo, digits by the ship
+extern hgeSprite* HiScoreDigitSprites[11];  // high score, best combo, chain total; the tally
 
 // Created once, at logo frame 200.
 void CreateHudSprites();

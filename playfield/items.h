@@ -8,8 +8,8 @@ class hgeSprite;
 constexpr int ITEM_SLOTS = 1200;
 
 struct ItemTableFields {
-    uint8_t free[ITEM_SLOTS];          // 1 = free
-    int lowestFree;  // every slot below is in use (shell/slot_table.h)
+    uint8_t free[ITEM_SLOTS];  // 1 = free
+    int lowestFree;            // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[ITEM_SLOTS];
     float x[ITEM_SLOTS], y[ITEM_SLOTS];
     float heading[ITEM_SLOTS];
@@ -25,12 +25,12 @@ extern int MaxCombo;
 extern int ComboDisplay;
 extern int64_t ChainBonus;
 extern int64_t ChainTotal;
-extern float HitGauge;       // combo gauge, at most 67
+extern float HitGauge;  // combo gauge, at most 67
 extern int GoldCount;
 extern int ExtendCount;
 extern int PointValue;
 
-void CreateItemSprites();   // once, during the logo sequence
+void CreateItemSprites();  // once, during the logo sequence
 void ClearItemTable();
 void SpawnItem(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float heading, int type);
 void UpdateItem(int slot);

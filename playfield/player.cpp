@@ -117,10 +117,10 @@ void DrawShip() {
     PlayerSprite->RenderEx(PlayerX, PlayerY, 0, 1.0f, DeathStretch);
 
     const float optionY = static_cast<float>(PlayerY - OptionLift - 4);
-    OptionSprites[0]->RenderEx(PlayerX + OptionSpread, optionY,
-                               static_cast<float>((FrameCounter % 60) * 6 / 57.3), 1.0f);
-    OptionSprites[1]->RenderEx(PlayerX - OptionSpread, optionY,
-                               static_cast<float>((89 - FrameCounter % 60) * 6 / 57.3), 1.0f);
+    OptionSprites[0]->RenderEx(PlayerX + OptionSpread, optionY, static_cast<float>((FrameCounter % 60) * 6 / 57.3),
+                               1.0f);
+    OptionSprites[1]->RenderEx(PlayerX - OptionSpread, optionY, static_cast<float>((89 - FrameCounter % 60) * 6 / 57.3),
+                               1.0f);
     HitboxSprite->RenderEx(PlayerX, PlayerY, static_cast<float>(-FrameCounter * 3 / 57.3), 1.5f);
 }
 
@@ -151,8 +151,10 @@ void PlayerFrame() {
     }
 
     if (!left && !right) {
-        if (Bank > 0) Bank -= 1;
-        else if (Bank < 0) Bank += 1;
+        if (Bank > 0)
+            Bank -= 1;
+        else if (Bank < 0)
+            Bank += 1;
     }
     if (GameMode < MODE_PLAY) Bank = 0;
 

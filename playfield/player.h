@@ -11,11 +11,11 @@ extern int InvulnTimer;
 extern uint8_t DeathFlag;
 extern uint8_t RespawnFlag;
 extern float DeathStretch;
-extern int Bank;            // -16..16, negative = left
-extern int OptionSpread;    // 10..24
-extern int OptionLift;      // 0..24
-extern int ShotHold;        // frames the shot key has been held
-extern int ShotTimer;       // frames left of the current burst
+extern int Bank;          // -16..16, negative = left
+extern int OptionSpread;  // 10..24
+extern int OptionLift;    // 0..24
+extern int ShotHold;      // frames the shot key has been held
+extern int ShotTimer;     // frames left of the current burst
 extern float LaserCharge;
 
 // Normal and slow speed of ship type 1..3 (index 0 unused).

@@ -114,7 +114,8 @@ void CutEnemyLasers(float d) {
             const float yr = right * s + c;
             if ((bx < left && left < ex && top <= yl && yl <= bottom) ||
                 (ex < right && right < bx && top <= yr && yr <= bottom)) {
-                BulletTable.laserLength[b] *= std::min(std::fabs(left - bx), std::fabs(right - bx)) / std::fabs(ex - bx);
+                BulletTable.laserLength[b] *=
+                    std::min(std::fabs(left - bx), std::fabs(right - bx)) / std::fabs(ex - bx);
                 cut = true;
             }
         }
@@ -123,7 +124,8 @@ void CutEnemyLasers(float d) {
             const float xb = (bottom - c) / s;
             if ((by <= top && top < ey && left <= xa && xa <= right) ||
                 (ey < bottom && bottom < by && left <= xb && xb <= right)) {
-                BulletTable.laserLength[b] *= std::min(std::fabs(bottom - by), std::fabs(top - by)) / std::fabs(ey - by);
+                BulletTable.laserLength[b] *=
+                    std::min(std::fabs(bottom - by), std::fabs(top - by)) / std::fabs(ey - by);
                 cut = true;
             }
         }
@@ -272,9 +274,7 @@ void DrawShot(int slot) {
             spr->RenderEx(x, y, 0, hs, vs);
             break;
         case SHOT_LASER:
-        case SHOT_HYPER:
-            spr->RenderEx(x, y, static_cast<float>(ShotTable.heading[slot] / 57.3), hs, vs);
-            break;
+        case SHOT_HYPER: spr->RenderEx(x, y, static_cast<float>(ShotTable.heading[slot] / 57.3), hs, vs); break;
         case SHOT_BOMB:
             if (During(ShotTable.age[slot], 15, 130)) spr->RenderEx(x, y, 0, hs, vs);
             break;
@@ -322,7 +322,8 @@ void NormalVolley() {
     for (int i = -reach; i <= reach; ++i) {
         const int a = std::abs(i);
         const float hs = static_cast<float>(3 - 0.45 * a), vs = static_cast<float>(2 - 0.3 * a);
-        const float dmg = ShipType == 1 ? static_cast<float>((1.5 - 0.5 * a) * 0.8) : static_cast<float>((1 - 0.5 * a) * h);
+        const float dmg =
+            ShipType == 1 ? static_cast<float>((1.5 - 0.5 * a) * 0.8) : static_cast<float>((1 - 0.5 * a) * h);
         BurstShot(6, 152, 4, 22, PlayerX - 22 + 5 * i, hs, vs, leftHeading, dmg);
         BurstShot(6, 152, 4, 22, PlayerX + 22 + 5 * i, hs, vs, rightHeading, dmg);
     }
@@ -337,7 +338,8 @@ void HyperVolley() {
     Flash(255, 1.1f, 127, 255, 0);
     Flash(252, 0.8f, 127, 255, 0);
     Flash(253, 0.8f, 127, 255, 0);
-    const float c = ShipType == 3 ? static_cast<float>(0.4 * HyperStock + 1.5) : static_cast<float>(0.2 * HyperStock + 1.5);
+    const float c =
+        ShipType == 3 ? static_cast<float>(0.4 * HyperStock + 1.5) : static_cast<float>(0.2 * HyperStock + 1.5);
     for (int i = -1; i <= 1; ++i) HyperShot(PlayerX + 16 * i, static_cast<float>(1.5 - 0.2 * std::abs(i)), 0, c);
 
     struct Side {
@@ -403,8 +405,7 @@ float LaserReach(float d, int* target) {
     *target = -1;
     for (int e = 0; e < ENEMY_SLOTS; ++e) {
         if (EnemyTable.free[e] || !(EnemyTable.maxHp[e] < UNSTOPPABLE_HP) || !LaserCovers(e, d)) continue;
-        const float dist =
-            static_cast<float>(((PlayerY - 40) - EnemyTable.y[e] - EnemyTable.srcH[e] / 2 + 16) / 1.3);
+        const float dist = static_cast<float>(((PlayerY - 40) - EnemyTable.y[e] - EnemyTable.srcH[e] / 2 + 16) / 1.3);
         if (dist < d && (EnemyTable.maxHp[e] > 2 || ShipType != 2)) {
             d = dist;
             *target = e;
@@ -421,19 +422,14 @@ void UpdateShot(int slot) {
         case SHOT_BURST:
             if (OutsideShotBounds(slot)) FreeSlot(ShotTable, slot);
             break;
-        case SHOT_LASER:
-            UpdateLaserSegment(slot);
-            break;
+        case SHOT_LASER: UpdateLaserSegment(slot); break;
         case SHOT_HYPER:
             EraseBullets(slot);
             if (OutsideShotBounds(slot)) FreeSlot(ShotTable, slot);
             break;
         case SHOT_BOMB:
-        case SHOT_AUTOBOMB:
-            UpdateBlast(slot);
-            break;
-        default:
-            break;
+        case SHOT_AUTOBOMB: UpdateBlast(slot); break;
+        default: break;
     }
 
     const int k = AngleIndex(ShotTable.heading[slot]);
@@ -496,7 +492,8 @@ void ShotKeyAndLaser() {
     const int ship = ShipType >= 1 && ShipType <= 3 ? ShipType : 0;
     const LaserForm& form = LASER_FORMS[hyper ? 1 : 0][ship];
     const float damage = static_cast<float>(form.stockDamage * HyperStock + form.baseDamage);
-    SpawnShot(12, form.srcX, 0, form.srcW, 0, PlayerX, top, form.hscale, 1.3f, 0, SHOT_DEPTH, 0, SHOT_LASER, 255, damage);
+    SpawnShot(12, form.srcX, 0, form.srcW, 0, PlayerX, top, form.hscale, 1.3f, 0, SHOT_DEPTH, 0, SHOT_LASER, 255,
+              damage);
 }
 
 void RapidFireKey() {

@@ -17,8 +17,8 @@ enum ShotKind : int {
 };
 
 struct ShotTableFields {
-    uint8_t free[SHOT_SLOTS];          // 1 = free
-    int lowestFree;  // every slot below is in use (shell/slot_table.h)
+    uint8_t free[SHOT_SLOTS];  // 1 = free
+    int lowestFree;            // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[SHOT_SLOTS];
     float x[SHOT_SLOTS], y[SHOT_SLOTS];
     float hscale[SHOT_SLOTS], vscale[SHOT_SLOTS];
@@ -31,10 +31,9 @@ struct ShotTableFields {
 };
 extern ShotTableFields ShotTable;
 
-extern float LaserTipY;   // far end of the ship's laser this frame
+extern float LaserTipY;  // far end of the ship's laser this frame
 
-
-void CreateShotSprites();   // once, during the logo sequence
+void CreateShotSprites();  // once, during the logo sequence
 void ClearShotTable();
 bool SpawnShot(int texture, int srcX, int srcY, int srcW, int srcH, float x, float y, float hscale, float vscale,
                float heading, float depth, float speed, int kind, int alpha, float damage);

@@ -9,6 +9,8 @@
 uint8_t SoundRequest[SOUND_REQUEST_COUNT];
 
 // Streams are in load order: 0 and 1 are the two se_tan00 handles.
+// One entry a line, with its sound named beside it.
+// clang-format off
 const SoundEntry SoundTable[SOUND_ENTRY_COUNT] = {
     {0, 15},   // se_tan00
     {2, 20},   // se_tan01
@@ -45,19 +47,17 @@ const SoundEntry SoundTable[SOUND_ENTRY_COUNT] = {
     {31, 100}, // se_boon00
     {32, 100}, // se_don00
 };
+// clang-format on
 
 static constexpr int SHOT_SOUND_ENTRY = 6;
 static constexpr float SHOT_SOUND_SKIP = 0.3f;
 
-void FlushSoundRequests()
-{
+void FlushSoundRequests() {
     for (int e = 0; e < SOUND_ENTRY_COUNT; ++e) {
-        if (!SoundRequest[e])
-            continue;
-        HCHANNEL chn = EngineInterface->Stream_Play(SoundEffects[SoundTable[e].stream], false,
-                                                    EffectVolume(SoundTable[e].factor));
-        if (e == SHOT_SOUND_ENTRY)
-            EngineInterface->Channel_SetPos(chn, SHOT_SOUND_SKIP);
+        if (!SoundRequest[e]) continue;
+        HCHANNEL chn =
+            EngineInterface->Stream_Play(SoundEffects[SoundTable[e].stream], false, EffectVolume(SoundTable[e].factor));
+        if (e == SHOT_SOUND_ENTRY) EngineInterface->Channel_SetPos(chn, SHOT_SOUND_SKIP);
     }
     std::memset(SoundRequest, 0, sizeof SoundRequest);
 }

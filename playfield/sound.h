@@ -13,8 +13,8 @@ constexpr int SOUND_SHOT_BURST = 6, SOUND_LARGE_EXPLOSION = 7, SOUND_EXPLOSION =
               SOUND_BOMB = 15, SOUND_EXTEND = 29;
 
 struct SoundEntry {
-    int stream;   // index into SoundEffects
-    int factor;   // loudness 0..100, scaled by the effect volume setting
+    int stream;  // index into SoundEffects
+    int factor;  // loudness 0..100, scaled by the effect volume setting
 };
 extern const SoundEntry SoundTable[SOUND_ENTRY_COUNT];
 

@@ -53,7 +53,8 @@ void PlayFrame() {
     DrawGaugeAndFrame();
     if (StageClearFlag == 0 && FrameCounter < 0) DrawStageStartCover();
     DrawHud();
-    if (EngineInterface->Input_GetKeyState(27) && GameMode == MODE_PLAY && InputFlags[LATCH_CANCEL] == 0.0f && StageClearFlag == 0) {
+    if (EngineInterface->Input_GetKeyState(27) && GameMode == MODE_PLAY && InputFlags[LATCH_CANCEL] == 0.0f &&
+        StageClearFlag == 0) {
         InputFlags[LATCH_CANCEL] = 1.0f;
         EnterPause();
     }

@@ -15,13 +15,10 @@ struct LatchKeys {
     int fixedKey;
 };
 constexpr LatchKeys LATCH_KEYS[7] = {
-    {-1, 0},   // latch 0 has no keys
-    {BIND_BOMB, 27},   // cancel: Bomb or Escape
-    {BIND_SHOT, 13},   // confirm: shot or Enter
-    {BIND_UP, 38},
-    {BIND_DOWN, 40},
-    {BIND_LEFT, 37},
-    {BIND_RIGHT, 39},
+    {-1, 0},          // latch 0 has no keys
+    {BIND_BOMB, 27},  // cancel: Bomb or Escape
+    {BIND_SHOT, 13},  // confirm: shot or Enter
+    {BIND_UP, 38},   {BIND_DOWN, 40}, {BIND_LEFT, 37}, {BIND_RIGHT, 39},
 };
 
 bool KeyHeld(int vk) { return vk != 0 && EngineInterface->Input_GetKeyState(vk); }

@@ -19,7 +19,6 @@
 #include "stages/layers.h"
 #include "stages/stage_state.h"
 
-
 namespace {
 
 void ClearEntityTables() {
@@ -151,4 +150,3 @@ void RestartFromPause() {
     Score = 0;
     NewGame();
 }
-

@@ -30,30 +30,30 @@ struct TextureLoad {
 };
 
 constexpr TextureLoad FIRST_GROUP[] = {
-    {0, "Graphics/bullet1.png"}, {1, "Graphics/bullet2.png"},  {2, "Graphics/bullet3.png"},
-    {3, "Graphics/bullet4.png"}, {4, "Graphics/bullet5.png"},  {5, "Graphics/color.png"},
-    {6, "Graphics/enemy1.png"},  {7, "Graphics/fog.png"},      {8, "Graphics/font1.png"},
-    {9, "Graphics/font2.png"},   {10, "Graphics/font3.png"},   {11, "Graphics/bomb.png"},
-    {12, "Graphics/laser.png"},  {13, "Graphics/font6.png"},   {14, "Graphics/font7.png"},
+    {0, "Graphics/bullet1.png"}, {1, "Graphics/bullet2.png"},     {2, "Graphics/bullet3.png"},
+    {3, "Graphics/bullet4.png"}, {4, "Graphics/bullet5.png"},     {5, "Graphics/color.png"},
+    {6, "Graphics/enemy1.png"},  {7, "Graphics/fog.png"},         {8, "Graphics/font1.png"},
+    {9, "Graphics/font2.png"},   {10, "Graphics/font3.png"},      {11, "Graphics/bomb.png"},
+    {12, "Graphics/laser.png"},  {13, "Graphics/font6.png"},      {14, "Graphics/font7.png"},
     {15, "Graphics/font8.png"},  {17, "Graphics/stageclear.png"},
 };
 
 constexpr TextureLoad SECOND_GROUP[] = {
-    {22, "Graphics/shadow.png"},    {23, "Graphics/slowmode.png"}, {25, "Graphics/color.png"},
-    {18, "Graphics/logo.png"},      {19, "Graphics/player1.png"},  {20, "Graphics/player2.png"},
-    {21, "Graphics/player2b.png"},  {32, "Graphics/window.png"},   {33, "Graphics/particles.png"},
-    {35, "Graphics/enemy2.png"},    {41, "Graphics/font3.png"},    {45, "Graphics/fire.png"},
-    {50, "Graphics/bullet6.png"},   {51, "Graphics/bullet7.png"},
+    {22, "Graphics/shadow.png"},   {23, "Graphics/slowmode.png"}, {25, "Graphics/color.png"},
+    {18, "Graphics/logo.png"},     {19, "Graphics/player1.png"},  {20, "Graphics/player2.png"},
+    {21, "Graphics/player2b.png"}, {32, "Graphics/window.png"},   {33, "Graphics/particles.png"},
+    {35, "Graphics/enemy2.png"},   {41, "Graphics/font3.png"},    {45, "Graphics/fire.png"},
+    {50, "Graphics/bullet6.png"},  {51, "Graphics/bullet7.png"},
 };
 
 constexpr const char* SOUND_FILES[SOUND_EFFECT_COUNT] = {
-    "SE/se_tan00.wav",   "SE/se_tan00.wav",   "SE/se_tan01.wav",    "SE/se_tan02.wav",   "SE/se_kira00.wav",
-    "SE/se_kira01.wav",  "SE/se_kira02.wav",  "SE/se_shoot1.mp3",   "SE/se_enep01.wav",  "SE/se_enep02.wav",
-    "SE/se_damage00.wav", "SE/se_item00.wav", "SE/se_item01.wav",   "SE/se_graze.wav",   "SE/se_pldead00.wav",
-    "SE/se_border.wav",  "SE/se_gun00.wav",   "SE/se_cat00.wav",    "SE/se_ch00.wav",    "SE/se_ex.ogg",
-    "SE/se_timeout.wav", "SE/se_green.mp3",   "SE/se_lazer00.wav",  "SE/se_lazer01.wav", "SE/se_lazer02.wav",
-    "SE/se_power0.wav",  "SE/se_power1.wav",  "SE/se_powerup.wav",  "SE/se_nep00.wav",   "SE/se_extend.wav",
-    "SE/se_slash.wav",   "SE/se_boon00.wav",  "SE/se_don00.wav",
+    "SE/se_tan00.wav",    "SE/se_tan00.wav",  "SE/se_tan01.wav",   "SE/se_tan02.wav",   "SE/se_kira00.wav",
+    "SE/se_kira01.wav",   "SE/se_kira02.wav", "SE/se_shoot1.mp3",  "SE/se_enep01.wav",  "SE/se_enep02.wav",
+    "SE/se_damage00.wav", "SE/se_item00.wav", "SE/se_item01.wav",  "SE/se_graze.wav",   "SE/se_pldead00.wav",
+    "SE/se_border.wav",   "SE/se_gun00.wav",  "SE/se_cat00.wav",   "SE/se_ch00.wav",    "SE/se_ex.ogg",
+    "SE/se_timeout.wav",  "SE/se_green.mp3",  "SE/se_lazer00.wav", "SE/se_lazer01.wav", "SE/se_lazer02.wav",
+    "SE/se_power0.wav",   "SE/se_power1.wav", "SE/se_powerup.wav", "SE/se_nep00.wav",   "SE/se_extend.wav",
+    "SE/se_slash.wav",    "SE/se_boon00.wav", "SE/se_don00.wav",
 };
 
 // Per-stage pictures: the texture-table slots and, per stage, the file for each
@@ -223,7 +223,7 @@ void HashResourceState(StateHasher& h) {
                               OptionsTexture, MenuTexture,  SnapshotTexture};
     for (HTEXTURE t : named) h.Add(static_cast<uint8_t>(t != 0));
     h.Add(static_cast<uint8_t>(BgmChannel != 0));
-    for (const hgeSprite* s : {ScreenSprite, SharedSprite, FrameSprite, PlayerSprite, OptionSprites[0],
-                               OptionSprites[1], HitboxSprite})
+    for (const hgeSprite* s :
+         {ScreenSprite, SharedSprite, FrameSprite, PlayerSprite, OptionSprites[0], OptionSprites[1], HitboxSprite})
         h.AddSprite(s);
 }

@@ -13,9 +13,7 @@ constexpr int SHEET_HUD = 9;      // Graphics/font2.png: gauges, labels and digi
 constexpr int SHEET_PLAYER = 19;  // Graphics/player1.png: the ship, its options and life icons
 constexpr int SHEET_FRAME = 32;   // Graphics/window.png: the screen frame
 // The texture at a table index; 0 (untextured) for an index outside the table.
-inline HTEXTURE TableTexture(int index) {
-    return index >= 0 && index < TEXTURE_TABLE_SIZE ? TextureTable[index] : 0;
-}
+inline HTEXTURE TableTexture(int index) { return index >= 0 && index < TEXTURE_TABLE_SIZE ? TextureTable[index] : 0; }
 extern HTEXTURE LogoTexture, TitleTexture, TitleMenuTexture, SelectTexture, OptionsTexture, MenuTexture,
     SnapshotTexture;
 

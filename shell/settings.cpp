@@ -29,17 +29,20 @@ const char* const SECTION_SYSTEM = "\xCF\xB5\xCD\xB3";  // 系统
 }  // namespace
 
 const SettingEntry SettingEntries[SETTING_COUNT] = {
-    {SECTION_KEYS, "\xC9\xCF\xD2\xC6", &KeyBindings[BIND_UP], 38},            // 上移
-    {SECTION_KEYS, "\xCF\xC2\xD2\xC6", &KeyBindings[BIND_DOWN], 40},            // 下移
-    {SECTION_KEYS, "\xD7\xF3\xD2\xC6", &KeyBindings[BIND_LEFT], 37},            // 左移
-    {SECTION_KEYS, "\xD3\xD2\xD2\xC6", &KeyBindings[BIND_RIGHT], 39},            // 右移
-    {SECTION_KEYS, "\xC9\xE4\xBB\xF7", &KeyBindings[BIND_SHOT], 90},            // 射击
-    {SECTION_KEYS, "\xC1\xAC\xB7\xA2", &KeyBindings[BIND_RAPID_FIRE], 67},            // 连发
+    {SECTION_KEYS, "\xC9\xCF\xD2\xC6", &KeyBindings[BIND_UP], 38},          // 上移
+    {SECTION_KEYS, "\xCF\xC2\xD2\xC6", &KeyBindings[BIND_DOWN], 40},        // 下移
+    {SECTION_KEYS, "\xD7\xF3\xD2\xC6", &KeyBindings[BIND_LEFT], 37},        // 左移
+    {SECTION_KEYS, "\xD3\xD2\xD2\xC6", &KeyBindings[BIND_RIGHT], 39},       // 右移
+    {SECTION_KEYS, "\xC9\xE4\xBB\xF7", &KeyBindings[BIND_SHOT], 90},        // 射击
+    {SECTION_KEYS, "\xC1\xAC\xB7\xA2", &KeyBindings[BIND_RAPID_FIRE], 67},  // 连发
     {SECTION_KEYS, "Bomb", &KeyBindings[BIND_BOMB], 88},
     {SECTION_KEYS, "Hyper", &KeyBindings[BIND_HYPER], 16},
     {SECTION_AUDIO, "BGM", &BgmVolume, 100},
     {SECTION_AUDIO, "SE", &SeVolume, 100},
-    {SECTION_SYSTEM, "\xD7\xD4\xB6\xAF" "Bomb", &AutoBombSetting, 1},   // 自动Bomb
+    {SECTION_SYSTEM,
+     "\xD7\xD4\xB6\xAF"
+     "Bomb",
+     &AutoBombSetting, 1},                                                 // 自动Bomb
     {SECTION_SYSTEM, "\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8", &StartStage, 1},  // 开始关卡
 };
 
@@ -115,9 +118,10 @@ void RepairBindings(const std::string& path) {
 bool LoadSettings() {
     const std::string path = SettingsPath();
     if (path.empty()) {
-        PlatformLog("Cannot start: the working directory cannot be found (was it deleted?); "
-                    "the settings file %s has no place to live.",
-                    SETTINGS_FILE_NAME);
+        PlatformLog(
+            "Cannot start: the working directory cannot be found (was it deleted?); "
+            "the settings file %s has no place to live.",
+            SETTINGS_FILE_NAME);
         return false;
     }
     RemoveProfileTemporaries(path.c_str());

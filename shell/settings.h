@@ -7,8 +7,8 @@ extern int KeyBindings[8];
 // What each KeyBindings entry is for.
 constexpr int BIND_UP = 0, BIND_DOWN = 1, BIND_LEFT = 2, BIND_RIGHT = 3, BIND_SHOT = 4, BIND_RAPID_FIRE = 5,
               BIND_BOMB = 6, BIND_HYPER = 7;
-extern int BgmVolume;       // percent
-extern int SeVolume;        // percent
+extern int BgmVolume;  // percent
+extern int SeVolume;   // percent
 extern int AutoBombSetting;
 extern int StartStage;
 

@@ -47,8 +47,8 @@ void ResetShellState() {
 }
 
 void HashShellState(StateHasher& h) {
-    const int ints[] = {GameMode, PauseState, StageNumber, FrameCounter, Lives,
-                        Difficulty, EasyFlag, ShipType, BossSlot, HitPending};
+    const int ints[] = {GameMode,   PauseState, StageNumber, FrameCounter, Lives,
+                        Difficulty, EasyFlag,   ShipType,    BossSlot,     HitPending};
     h.Add(ints);
     const uint8_t bytes[] = {QuitFlag, StageClearFlag, FreezeFlag};
     h.Add(bytes);

@@ -83,8 +83,8 @@ CameraPoseValue MakeCameraPose(float x, float y, float z, float yaw, float pitch
     return CameraPoseValue{x, y, z, yaw, pitch, roll};
 }
 
-void AddBackgroundLayer(int sheet, int srcX, int srcY, int srcW, int srcH, float x, float y, float z,
-                        float angleA, float angleB, int kind) {
+void AddBackgroundLayer(int sheet, int srcX, int srcY, int srcW, int srcH, float x, float y, float z, float angleA,
+                        float angleB, int kind) {
     // Nothing ever removes single layers, so a full table simply refuses more.
     if (LayerCount < 0 || LayerCount >= LAYER_SLOTS) return;
     BackgroundLayer& l = BackgroundLayers[LayerCount];

@@ -15,15 +15,15 @@ struct StateHasher;
 constexpr int LAYER_SLOTS = 400;
 
 struct BackgroundLayer {
-    hgeSprite* sprite;  // belongs to the table position, re-ordered with the record
-    float x, y, z;      // centre in world units
-    float distance;     // from the camera, as of the last DrawLayer
-    float angleA;       // turn about the vertical axis, radians
-    float angleB;       // tilt, radians
-    float alpha;        // 0..255, animated by kind 1
+    hgeSprite* sprite;           // belongs to the table position, re-ordered with the record
+    float x, y, z;               // centre in world units
+    float distance;              // from the camera, as of the last DrawLayer
+    float angleA;                // turn about the vertical axis, radians
+    float angleB;                // tilt, radians
+    float alpha;                 // 0..255, animated by kind 1
     int srcX, srcY, srcW, srcH;  // source rectangle; also the size in world units
-    int age;            // DrawLayer calls since creation
-    int kind;           // motion rule 1..3; anything else stands still
+    int age;                     // DrawLayer calls since creation
+    int kind;                    // motion rule 1..3; anything else stands still
 };
 
 struct CameraPoseValue {
@@ -49,8 +49,8 @@ void ClearLayerTable();
 
 CameraPoseValue MakeCameraPose(float x, float y, float z, float yaw, float pitch, float roll);
 // Appends a layer at position LayerCount. A full table refuses it.
-void AddBackgroundLayer(int sheet, int srcX, int srcY, int srcW, int srcH, float x, float y, float z,
-                        float angleA, float angleB, int kind);
+void AddBackgroundLayer(int sheet, int srcX, int srcY, int srcW, int srcH, float x, float y, float z, float angleA,
+                        float angleB, int kind);
 // Bubble pass by last frame's distances, nearest first; depths stay with positions.
 void OrderLayers();
 ScreenPoint ProjectPoint(float px, float py, float pz);

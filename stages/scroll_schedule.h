@@ -6,6 +6,9 @@
 #include "stages/stage_state.h"
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 inline void ScrollBackAndLoop() {
     BackdropScroll -= 4;
     if (BackdropScroll < 222) BackdropScroll += 404;

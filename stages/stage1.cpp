@@ -6,6 +6,9 @@
 #include "stages/stage_records.h"
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off

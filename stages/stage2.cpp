@@ -9,6 +9,9 @@
 #include "stages/stage_state.h"
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off

@@ -11,6 +11,9 @@
 #include "stages/stage_state.h"
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off
@@ -41,12 +44,15 @@ constexpr Spawn FANS_10100[] = {Fan(4, Lin(1, -9780)), Fan(4, Lin(1, -9980))};
 
 constexpr Spawn WARSHIP_300[] = {Warship(0, 240, 70, 0, 254, 3), Cannon(60, 180, 50), Cannon(-60, 180, 50),
                                  Pod(0, 250)};
-constexpr Spawn WARSHIP_800[] = {Warship(640, 240, 290, 0, 254, 3), Pod(700, 180), Pod(580, 180),
-                                 Cannon(640, 250, 50)};
+constexpr Spawn WARSHIP_800[] = {Warship(640, 240, 290, 0, 254, 3), Pod(700, 180), Pod(580, 180), Cannon(640, 250, 50)};
 constexpr Spawn WARSHIP_1700[] = {Warship(0, 160, 110, 1, 255, 6), Pod(70, 90).Times(4, -55, 0),
                                   Pod(30, 150).Times(2, -60, 0)};
-constexpr Spawn WARSHIP_2100[] = {Warship(640, 160, 250, 1, 255, 5), Cannon(730, 90, 50), Cannon(550, 90, 50),
-                                  Pod(640, 90), Pod(670, 150), Pod(610, 150)};
+constexpr Spawn WARSHIP_2100[] = {Warship(640, 160, 250, 1, 255, 5),
+                                  Cannon(730, 90, 50),
+                                  Cannon(550, 90, 50),
+                                  Pod(640, 90),
+                                  Pod(670, 150),
+                                  Pod(610, 150)};
 constexpr Spawn WARSHIP_2400[] = {Warship(0, 200, 110, 1, 255, 4), Cannon(60, 130, 30), Cannon(-60, 130, 30),
                                   Pod(0, 130), Cannon(0, 190, 30)};
 constexpr Spawn WARSHIP_2700[] = {Warship(640, 160, 250, 1, 255, 6), Pod(710, 90).Times(4, -55, 0),

@@ -9,6 +9,9 @@
 #include "stages/stage_records.h"
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off
@@ -39,29 +42,35 @@ constexpr std::span<const Spawn> FirstOf(const Spawn (&pair)[2]) { return {pair,
 constexpr std::span<const Spawn> SecondOf(const Spawn (&pair)[2]) { return {pair + 1, 1}; }
 
 constexpr Spawn WEST_ROW_NORTH_ROW_SAUCER[] = {
-    Carrier(-100, 160, 90, 1, 255, 9),  Escorts(0, 140, 9),    // West row
-    Carrier(480, -100, 180, 2, 252, 6), Escorts(600, -120, 6),  // North row
+    Carrier(-100, 160, 90, 1, 255, 9),
+    Escorts(0, 140, 9),  // West row
+    Carrier(480, -100, 180, 2, 252, 6),
+    Escorts(600, -120, 6),  // North row
     Saucer(370, 100),
 };
 constexpr Spawn WEST_ROW_NORTH_ROW[] = {
-    Carrier(-100, 160, 90, 1, 255, 9),  Escorts(0, 140, 9),
-    Carrier(480, -100, 180, 2, 252, 6), Escorts(600, -120, 6),
+    Carrier(-100, 160, 90, 1, 255, 9),
+    Escorts(0, 140, 9),
+    Carrier(480, -100, 180, 2, 252, 6),
+    Escorts(600, -120, 6),
 };
 constexpr Spawn WEST_LOW_ROW[] = {Carrier(-100, 300, 90, 3, 255, 6), Escorts(0, 280, 6)};
 constexpr Spawn WEST_LOW_ROW_SAUCER_370[] = {Carrier(-100, 300, 90, 3, 255, 6), Escorts(0, 280, 6), Saucer(370, 50)};
 constexpr Spawn WEST_LOW_ROW_SAUCER_270[] = {Carrier(-100, 300, 90, 3, 255, 6), Escorts(0, 280, 6), Saucer(270, 60)};
 constexpr Spawn WEST_LOW_ROW_SAUCER_370B[] = {Carrier(-100, 300, 90, 3, 255, 6), Escorts(0, 280, 6), Saucer(370, 60)};
 constexpr Spawn TWIN_ROWS[] = {
-    Carrier(552, -100, 180, 1, 251, 6), Escorts(600, -120, 6),
-    Carrier(88, -100, 180, 1, 251, 3),  Escorts(152, -120, 3),
+    Carrier(552, -100, 180, 1, 251, 6),
+    Escorts(600, -120, 6),
+    Carrier(88, -100, 180, 1, 251, 3),
+    Escorts(152, -120, 3),
 };
 constexpr Spawn SAUCERS_1150[] = {Saucer(250, 80), Saucer(390, 80)};
 
 // Twin guns: two Carriers, each with the two children that follow it.
 constexpr Spawn TWIN_CARRIER_EAST = Carrier(552, -100, 180, 1, 251, 2);
 constexpr Spawn TWIN_CARRIER_WEST = Carrier(88, -100, 180, 1, 251, 2);
-constexpr Spawn TWIN_GUNS_7620[] = {TWIN_CARRIER_EAST, Pod(350),         Cannon(440, 1),
-                                    TWIN_CARRIER_WEST, Pod(290),         Cannon(200, 1)};
+constexpr Spawn TWIN_GUNS_7620[] = {TWIN_CARRIER_EAST, Pod(350), Cannon(440, 1),
+                                    TWIN_CARRIER_WEST, Pod(290), Cannon(200, 1)};
 constexpr Spawn TWIN_GUNS_8050[] = {TWIN_CARRIER_EAST, Cannon(360, 0.8f), Cannon(460, 0.8f),
                                     TWIN_CARRIER_WEST, Cannon(280, 0.8f), Cannon(180, 0.8f)};
 constexpr Spawn TWIN_GUNS_8250[] = {TWIN_CARRIER_EAST, Pod(350), Pod(410), TWIN_CARRIER_WEST, Pod(290), Pod(230)};

@@ -15,6 +15,9 @@
 #include "stages/stage_records.h"
 #include "stages/stage_state.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off
@@ -44,11 +47,13 @@ constexpr Spawn Raider(float x, float heading, int alpha) { return RAIDER.X(x).H
 constexpr Spawn DartAt(Num x) { return DART.X(x); }
 constexpr Spawn DiverAt(Num x) { return DIVER.X(x); }
 
-constexpr Spawn WALKERS_1600[] = {Walker(53, 180, 0.7f).Params(134, 850, -1), Walker(53, 180, 0.7f).Params(88, 850, -1)};
+constexpr Spawn WALKERS_1600[] = {Walker(53, 180, 0.7f).Params(134, 850, -1),
+                                  Walker(53, 180, 0.7f).Params(88, 850, -1)};
 constexpr Spawn WALKERS_4400[] = {Walker(12, 180, 0.89f).Params(134, 1170, -1),
                                   Walker(12, 180, 0.89f).Params(88, 1170, -1)};
 constexpr Spawn DIVERS_5200[] = {DiverAt(Slide(320, 2.5f, 5200)), DiverAt(Slide(320, -2.5f, 5200))};
-constexpr Spawn WALKERS_6300[] = {Walker(53, 180, 0.89f).Params(76, 2490, 7), Walker(53, 180, 0.89f).Params(32, 2490, 8)};
+constexpr Spawn WALKERS_6300[] = {Walker(53, 180, 0.89f).Params(76, 2490, 7),
+                                  Walker(53, 180, 0.89f).Params(32, 2490, 8)};
 constexpr Spawn WALKERS_7600[] = {
     Walker(53, 180, 0.89f).Params(200, 3350, 8), Walker(53, 180, 0.89f).Params(156, 3400, 8),
     Walker(53, 180, 0.89f).Params(244, 3350, 7), Walker(53, 180, 0.89f).Params(288, 3400, 7)};
@@ -60,11 +65,10 @@ constexpr Spawn WALKERS_10200[] = {Walker(53, 270, 0.89f).Params(328, 4290, -1),
 constexpr Spawn DIVERS_11300[] = {DiverAt(Slide(320, 2.5f, 11300)), DiverAt(Slide(320, -2.5f, 11300))};
 constexpr Spawn DIVERS_11500[] = {DiverAt(Slide(320, 2.5f, 11560)), DiverAt(Slide(320, -2.5f, 11560))};
 // for i = 0..3: heading 90 at (120, 3450 + 50 i), then heading 270 at (280, 3450 + 50 i)
-constexpr Spawn GUNS_7900[] = {
-    GUN.Heading(90).Params(120, 3450, -1), GUN.Heading(270).Params(280, 3450, -1),
-    GUN.Heading(90).Params(120, 3500, -1), GUN.Heading(270).Params(280, 3500, -1),
-    GUN.Heading(90).Params(120, 3550, -1), GUN.Heading(270).Params(280, 3550, -1),
-    GUN.Heading(90).Params(120, 3600, -1), GUN.Heading(270).Params(280, 3600, -1)};
+constexpr Spawn GUNS_7900[] = {GUN.Heading(90).Params(120, 3450, -1), GUN.Heading(270).Params(280, 3450, -1),
+                               GUN.Heading(90).Params(120, 3500, -1), GUN.Heading(270).Params(280, 3500, -1),
+                               GUN.Heading(90).Params(120, 3550, -1), GUN.Heading(270).Params(280, 3550, -1),
+                               GUN.Heading(90).Params(120, 3600, -1), GUN.Heading(270).Params(280, 3600, -1)};
 constexpr Spawn CRAWLERS_10200[] = {Crawler(1, 100).Params(180, 4170, -1), Crawler(1, 100).Params(268, 4170, -1)};
 
 // The first mid-boss's death re-derives the clock from the scroll position, the
@@ -144,12 +148,9 @@ void WhileFirstMidBoss() {
     if (Scroll() >= 1929) Scroll() -= 232;
 }
 constexpr Row WITHOUT_FIRST_MID_BOSS[] = {
-    Call(During(5500, 8199), AddScroll, 0.7f),
-    Call(During(8200, 8599), AddOffsetX, 0.56f),
-    Call(During(8200, 8599), AddScroll, -0.05f),
-    Call(During(8600, 8899), AddScroll, 0.5f),
-    Call(During(8900, 9299), AddScroll, 0.4f),
-    Call(During(8900, 9299), AddOffsetX, -0.275f),
+    Call(During(5500, 8199), AddScroll, 0.7f),   Call(During(8200, 8599), AddOffsetX, 0.56f),
+    Call(During(8200, 8599), AddScroll, -0.05f), Call(During(8600, 8899), AddScroll, 0.5f),
+    Call(During(8900, 9299), AddScroll, 0.4f),   Call(During(8900, 9299), AddOffsetX, -0.275f),
     Call(During(9300, 9599), AddScroll, 0.7f),
 };
 void FirstMidBossPart() {
@@ -168,17 +169,15 @@ constexpr Row WITHOUT_SECOND_MID_BOSS[] = {
     Call(During(12500, 12699), SpeedUp),
     Call(From(12700), AddScroll, 4),
 };
-void SecondMidBossPart() { RunRows(BossOfType(64) ? Rows(WITH_SECOND_MID_BOSS) : Rows(WITHOUT_SECOND_MID_BOSS), FrameCounter); }
+void SecondMidBossPart() {
+    RunRows(BossOfType(64) ? Rows(WITH_SECOND_MID_BOSS) : Rows(WITHOUT_SECOND_MID_BOSS), FrameCounter);
+}
 
 constexpr Row CONTINUOUS[] = {
-    Call(Below(30), AddScroll, 0.5f),
-    Call(Below(60), AddScroll, 0.5f),
-    Call(Below(90), AddScroll, 0.5f),
-    Call(Below(1580), AddScroll, 0.4f),
-    Call(During(1580, 2780), AddScroll, -0.1f),
-    Call(During(1580, 3979), EarlyWobble),
-    Call(During(3980, 5499), AddScroll, 0.7f),
-    Call(From(INT32_MIN), FirstMidBossPart),
+    Call(Below(30), AddScroll, 0.5f),           Call(Below(60), AddScroll, 0.5f),
+    Call(Below(90), AddScroll, 0.5f),           Call(Below(1580), AddScroll, 0.4f),
+    Call(During(1580, 2780), AddScroll, -0.1f), Call(During(1580, 3979), EarlyWobble),
+    Call(During(3980, 5499), AddScroll, 0.7f),  Call(From(INT32_MIN), FirstMidBossPart),
     Call(From(INT32_MIN), SecondMidBossPart),
 };
 

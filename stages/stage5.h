@@ -4,6 +4,9 @@
 
 #include "stages/timeline.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 // clang-format off
 //                           sheet  source               position  scale       heading depth speed type  hp     alpha
 constexpr Spawn DART  = Template(6,  0,   256, 32, 32,   0,   0,   1,    1,    180,    0.7f, 4,    49,   1,     255);

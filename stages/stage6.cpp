@@ -13,6 +13,9 @@
 #include "stages/stage_records.h"
 #include "stages/stage_state.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 // clang-format off
@@ -35,10 +38,9 @@ constexpr Spawn RAIDER_WEST = RAIDER.X(120).Heading(200).Alpha(254);
 constexpr Spawn Lancer(float x, float heading) { return LANCER.Pos(x, Lvl(80, 120)).Heading(heading); }
 
 constexpr Spawn WALKERS_900[] = {WALKER.Heading(270).Params(224, 1370, -1), WALKER.Heading(90).Params(-16, 1320, 9)};
-constexpr Spawn WALKERS_1800[] = {
-    WALKER.Heading(90).Params(-16, 1800, 10),  WALKER.Heading(90).Params(-16, 1850, 11),
-    WALKER.Heading(90).Params(-16, 2300, 12),  WALKER.Heading(270).Params(496, 1800, 13),
-    WALKER.Heading(270).Params(496, 1850, 14), WALKER.Heading(270).Params(496, 2300, 15)};
+constexpr Spawn WALKERS_1800[] = {WALKER.Heading(90).Params(-16, 1800, 10),  WALKER.Heading(90).Params(-16, 1850, 11),
+                                  WALKER.Heading(90).Params(-16, 2300, 12),  WALKER.Heading(270).Params(496, 1800, 13),
+                                  WALKER.Heading(270).Params(496, 1850, 14), WALKER.Heading(270).Params(496, 2300, 15)};
 constexpr Spawn FANS[] = {FAN.X(288), FAN.X(352), FAN.X(240), FAN.X(400), FAN.X(192), FAN.X(448)};
 
 constexpr Arrival MID_BOSS_ONE = {

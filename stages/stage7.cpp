@@ -13,6 +13,9 @@
 #include "stages/stage_records.h"
 #include "stages/stage_state.h"
 
+// The stage's rows keep their columns.
+// clang-format off
+
 namespace {
 
 float& Line() { return BossWork[2]; }

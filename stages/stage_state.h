@@ -6,9 +6,9 @@
 
 struct StateHasher;
 
-extern uint8_t BossActive;      // 1 while a boss fight holds the timeline
-extern float BackdropScroll;    // scroll position of the flat backdrop, source pixels
-extern float BackdropOffsetX;   // horizontal source offset of the flat backdrop
+extern uint8_t BossActive;     // 1 while a boss fight holds the timeline
+extern float BackdropScroll;   // scroll position of the flat backdrop, source pixels
+extern float BackdropOffsetX;  // horizontal source offset of the flat backdrop
 
 void ResetStageState();
 void HashStageState(StateHasher& h);

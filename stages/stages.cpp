@@ -35,4 +35,3 @@ void RunStageScript(int stage) {
 }
 
 void StandInForStageScripts(void (*script)()) { StandIn = script; }
-

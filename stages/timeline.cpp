@@ -54,8 +54,8 @@ void BossWarning() {
     PlayOneShot("SE/se_bosswarning.ogg", SeVolume);
     for (int j = 0; j < 20; ++j)
         for (int k = 0; k < 14; ++k)
-            SpawnEffect(9, 272 + 12 * j, 8 * k, 12, 8, static_cast<float>(200 + 12 * j), static_cast<float>(114 + 8 * k),
-                        0, 1, 0, 0.21f, 9, 255, 255, 255, 255, 0, 0);
+            SpawnEffect(9, 272 + 12 * j, 8 * k, 12, 8, static_cast<float>(200 + 12 * j),
+                        static_cast<float>(114 + 8 * k), 0, 1, 0, 0.21f, 9, 255, 255, 255, 255, 0, 0);
 }
 
 void MidBossAlarm(int fogSrcY) {
@@ -89,8 +89,8 @@ int SpawnEntry(const Spawn& s, int f, float eachValue, float& parent) {
         const float y = Evaluate(s.y, f, eachValue) + s.dy * static_cast<float>(j);
         const float heading = Evaluate(s.heading, f, eachValue);
         const float hp = Evaluate(s.hp, f, eachValue);
-        const int slot = SpawnEnemy(s.sheet, s.srcX, s.srcY, s.srcW, s.srcH, x, y, s.hScale, s.vScale, heading,
-                                    s.depth, speed, s.type, hp, s.alpha);
+        const int slot = SpawnEnemy(s.sheet, s.srcX, s.srcY, s.srcW, s.srcH, x, y, s.hScale, s.vScale, heading, s.depth,
+                                    speed, s.type, hp, s.alpha);
         const bool made = slot >= 0 && slot < ENEMY_SPAWN_SLOTS;
         // LastSpawnedSlot still names an older enemy after a refused spawn:
         // its follow-up writes must not land there.
@@ -189,7 +189,8 @@ void RunTimeline(const StageRecord& stage) {
     RunRows(stage.continuous, FrameCounter);
     if (stage.loop.open && FrameCounter > 2 && stage.loop.open() && BgmChannel) {
         const float pos = EngineInterface->Channel_GetPos(BgmChannel);
-        if (pos >= stage.loop.from && pos <= stage.loop.to) EngineInterface->Channel_SetPos(BgmChannel, stage.loop.jumpTo);
+        if (pos >= stage.loop.from && pos <= stage.loop.to)
+            EngineInterface->Channel_SetPos(BgmChannel, stage.loop.jumpTo);
     }
     RunRows(stage.ungated, FrameCounter);
     if (BossActive == 0) RunRows(stage.gated, FrameCounter);

@@ -118,11 +118,32 @@ struct Num {
     constexpr Num(double v) : c(static_cast<float>(v)) {}
     constexpr Num(int v) : c(static_cast<float>(v)) {}
 };
-constexpr Num Rnd(float c, int n) { Num v(c); v.rnd = n; return v; }
-constexpr Num RndDiv(float c, int n, int d) { Num v(c); v.rnd = n; v.div = d; return v; }
-constexpr Num Lin(float perFrame, float c) { Num v(c); v.perFrame = perFrame; return v; }
-constexpr Num Lvl(float c, float perLevel) { Num v(c); v.perLevel = perLevel; return v; }
-inline constexpr Num EACH = [] { Num v; v.each = true; return v; }();
+constexpr Num Rnd(float c, int n) {
+    Num v(c);
+    v.rnd = n;
+    return v;
+}
+constexpr Num RndDiv(float c, int n, int d) {
+    Num v(c);
+    v.rnd = n;
+    v.div = d;
+    return v;
+}
+constexpr Num Lin(float perFrame, float c) {
+    Num v(c);
+    v.perFrame = perFrame;
+    return v;
+}
+constexpr Num Lvl(float c, float perLevel) {
+    Num v(c);
+    v.perLevel = perLevel;
+    return v;
+}
+inline constexpr Num EACH = [] {
+    Num v;
+    v.each = true;
+    return v;
+}();
 
 struct EachValues {
     float v[6] = {};
@@ -151,22 +172,78 @@ struct Spawn {
     int times = 1;
     float dx = 0, dy = 0;
 
-    constexpr Spawn X(Num v) const { Spawn s = *this; s.x = v; return s; }
-    constexpr Spawn Y(Num v) const { Spawn s = *this; s.y = v; return s; }
-    constexpr Spawn Pos(Num px, Num py) const { Spawn s = *this; s.x = px; s.y = py; return s; }
-    constexpr Spawn Heading(Num v) const { Spawn s = *this; s.heading = v; return s; }
-    constexpr Spawn Speed(Num v) const { Spawn s = *this; s.speed = v; return s; }
-    constexpr Spawn Hp(Num v) const { Spawn s = *this; s.hp = v; return s; }
-    constexpr Spawn Alpha(int v) const { Spawn s = *this; s.alpha = v; return s; }
-    constexpr Spawn Scale(float h, float v) const { Spawn s = *this; s.hScale = h; s.vScale = v; return s; }
-    constexpr Spawn Params(float a, float b, float c) const {
-        Spawn s = *this; s.link = Link::Params; s.p1 = a; s.p2 = b; s.p3 = c; return s;
+    constexpr Spawn X(Num v) const {
+        Spawn s = *this;
+        s.x = v;
+        return s;
     }
-    constexpr Spawn Variant(float v) const { Spawn s = *this; s.link = Link::Variant; s.p3 = v; return s; }
-    constexpr Spawn Carrier() const { Spawn s = *this; s.link = Link::Carrier; return s; }
-    constexpr Spawn Child() const { Spawn s = *this; s.link = Link::Child; return s; }
+    constexpr Spawn Y(Num v) const {
+        Spawn s = *this;
+        s.y = v;
+        return s;
+    }
+    constexpr Spawn Pos(Num px, Num py) const {
+        Spawn s = *this;
+        s.x = px;
+        s.y = py;
+        return s;
+    }
+    constexpr Spawn Heading(Num v) const {
+        Spawn s = *this;
+        s.heading = v;
+        return s;
+    }
+    constexpr Spawn Speed(Num v) const {
+        Spawn s = *this;
+        s.speed = v;
+        return s;
+    }
+    constexpr Spawn Hp(Num v) const {
+        Spawn s = *this;
+        s.hp = v;
+        return s;
+    }
+    constexpr Spawn Alpha(int v) const {
+        Spawn s = *this;
+        s.alpha = v;
+        return s;
+    }
+    constexpr Spawn Scale(float h, float v) const {
+        Spawn s = *this;
+        s.hScale = h;
+        s.vScale = v;
+        return s;
+    }
+    constexpr Spawn Params(float a, float b, float c) const {
+        Spawn s = *this;
+        s.link = Link::Params;
+        s.p1 = a;
+        s.p2 = b;
+        s.p3 = c;
+        return s;
+    }
+    constexpr Spawn Variant(float v) const {
+        Spawn s = *this;
+        s.link = Link::Variant;
+        s.p3 = v;
+        return s;
+    }
+    constexpr Spawn Carrier() const {
+        Spawn s = *this;
+        s.link = Link::Carrier;
+        return s;
+    }
+    constexpr Spawn Child() const {
+        Spawn s = *this;
+        s.link = Link::Child;
+        return s;
+    }
     constexpr Spawn Times(int n, float stepX, float stepY) const {
-        Spawn s = *this; s.times = n; s.dx = stepX; s.dy = stepY; return s;
+        Spawn s = *this;
+        s.times = n;
+        s.dx = stepX;
+        s.dy = stepY;
+        return s;
     }
 };
 
@@ -175,11 +252,20 @@ constexpr Spawn Template(int sheet, float srcX, float srcY, float srcW, float sr
                          float vScale, Num heading, float depth, Num speed, int type, Num hp, int alpha) {
     Spawn s;
     s.sheet = sheet;
-    s.srcX = srcX; s.srcY = srcY; s.srcW = srcW; s.srcH = srcH;
-    s.x = x; s.y = y;
-    s.hScale = hScale; s.vScale = vScale;
-    s.heading = heading; s.depth = depth; s.speed = speed;
-    s.type = type; s.hp = hp; s.alpha = alpha;
+    s.srcX = srcX;
+    s.srcY = srcY;
+    s.srcW = srcW;
+    s.srcH = srcH;
+    s.x = x;
+    s.y = y;
+    s.hScale = hScale;
+    s.vScale = vScale;
+    s.heading = heading;
+    s.depth = depth;
+    s.speed = speed;
+    s.type = type;
+    s.hp = hp;
+    s.alpha = alpha;
     return s;
 }
 

@@ -42,10 +42,14 @@ std::vector<RectRow> ReadInventory() {
         RectRow r;
         std::string field;
         std::getline(ss, r.file, '\t');
-        std::getline(ss, field, '\t'); r.x = std::stoi(field);
-        std::getline(ss, field, '\t'); r.y = std::stoi(field);
-        std::getline(ss, field, '\t'); r.w = std::stoi(field);
-        std::getline(ss, field, '\t'); r.h = std::stoi(field);
+        std::getline(ss, field, '\t');
+        r.x = std::stoi(field);
+        std::getline(ss, field, '\t');
+        r.y = std::stoi(field);
+        std::getline(ss, field, '\t');
+        r.w = std::stoi(field);
+        std::getline(ss, field, '\t');
+        r.h = std::stoi(field);
         std::getline(ss, r.name);
         rows.push_back(r);
     }
@@ -110,9 +114,12 @@ double HueOf(const Picture& p, int x, int y, int w, int h) {
             const int mx = std::max({c[0], c[1], c[2]}), mn = std::min({c[0], c[1], c[2]});
             if (c[3] < 180 || mx < 128 || (mx - mn) * 2 < mx) continue;
             double hue;
-            if (mx == c[0]) hue = 60.0 * (c[1] - c[2]) / (mx - mn);
-            else if (mx == c[1]) hue = 120.0 + 60.0 * (c[2] - c[0]) / (mx - mn);
-            else hue = 240.0 + 60.0 * (c[0] - c[1]) / (mx - mn);
+            if (mx == c[0])
+                hue = 60.0 * (c[1] - c[2]) / (mx - mn);
+            else if (mx == c[1])
+                hue = 120.0 + 60.0 * (c[2] - c[0]) / (mx - mn);
+            else
+                hue = 240.0 + 60.0 * (c[0] - c[1]) / (mx - mn);
             sx += std::cos(hue * M_PI / 180);
             sy += std::sin(hue * M_PI / 180);
             ++n;
@@ -142,8 +149,8 @@ TEST_F(AssetPack, EveryRectangleLiesInsideItsPictureAndShowsSomething) {
         }
         const Picture& p = it->second;
         ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= p.w && r.y + r.h <= p.h)
-            << r.file << " " << r.name << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h
-            << ") outside " << p.w << " x " << p.h;
+            << r.file << " " << r.name << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ") outside "
+            << p.w << " x " << p.h;
         EXPECT_TRUE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " is empty";
         ++checked;
     }

@@ -20,16 +20,14 @@ namespace fs = std::filesystem;
 const fs::path kAssets = fs::path(KL_BINARY_DIR) / "assets";
 
 const char* const kEffects[] = {
-    "SE/se_tan00.wav",     "SE/se_tan01.wav",    "SE/se_tan02.wav",       "SE/se_kira00.wav",
-    "SE/se_kira01.wav",    "SE/se_kira02.wav",   "SE/se_shoot1.mp3",      "SE/se_enep01.wav",
-    "SE/se_enep02.wav",    "SE/se_damage00.wav", "SE/se_item00.wav",      "SE/se_item01.wav",
-    "SE/se_graze.wav",     "SE/se_pldead00.wav", "SE/se_border.wav",      "SE/se_gun00.wav",
-    "SE/se_cat00.wav",     "SE/se_ch00.wav",     "SE/se_ex.ogg",          "SE/se_timeout.wav",
-    "SE/se_green.mp3",     "SE/se_lazer00.wav",  "SE/se_lazer01.wav",     "SE/se_lazer02.wav",
-    "SE/se_power0.wav",    "SE/se_power1.wav",   "SE/se_powerup.wav",     "SE/se_nep00.wav",
-    "SE/se_extend.wav",    "SE/se_slash.wav",    "SE/se_boon00.wav",      "SE/se_don00.wav",
-    "SE/se_bosswarning.ogg", "SE/Se_getbomb.mp3", "SE/se_hyper.ogg",      "SE/se_hyperstart.ogg",
-    "SE/se_jacs.ogg",
+    "SE/se_tan00.wav",      "SE/se_tan01.wav",   "SE/se_tan02.wav",       "SE/se_kira00.wav",   "SE/se_kira01.wav",
+    "SE/se_kira02.wav",     "SE/se_shoot1.mp3",  "SE/se_enep01.wav",      "SE/se_enep02.wav",   "SE/se_damage00.wav",
+    "SE/se_item00.wav",     "SE/se_item01.wav",  "SE/se_graze.wav",       "SE/se_pldead00.wav", "SE/se_border.wav",
+    "SE/se_gun00.wav",      "SE/se_cat00.wav",   "SE/se_ch00.wav",        "SE/se_ex.ogg",       "SE/se_timeout.wav",
+    "SE/se_green.mp3",      "SE/se_lazer00.wav", "SE/se_lazer01.wav",     "SE/se_lazer02.wav",  "SE/se_power0.wav",
+    "SE/se_power1.wav",     "SE/se_powerup.wav", "SE/se_nep00.wav",       "SE/se_extend.wav",   "SE/se_slash.wav",
+    "SE/se_boon00.wav",     "SE/se_don00.wav",   "SE/se_bosswarning.ogg", "SE/Se_getbomb.mp3",  "SE/se_hyper.ogg",
+    "SE/se_hyperstart.ogg", "SE/se_jacs.ogg",
 };
 
 // Shortest length each track may have. Stage 1 jumps from 32..48 s to 49.9 s and
@@ -40,12 +38,12 @@ struct MusicLength {
     double minSeconds;
 };
 const MusicLength kMusic[] = {
-    {"Music/title.ogg", 30},       {"Music/music1.ogg", 50.9},      {"Music/music2.ogg", 30},
-    {"Music/music3.mp3", 30},      {"Music/music4.mp3", 30},        {"Music/music5.mp3", 216},
-    {"Music/music6.mp3", 30},      {"Music/music1boss.mp3", 30},    {"Music/music2boss.mp3", 30},
-    {"Music/music3boss.mp3", 30},  {"Music/music4boss.mp3", 30},    {"Music/music5boss.mp3", 30},
-    {"Music/music6boss.mp3", 30},  {"Music/finalboss.mp3", 30},     {"Music/Stage Clear.ogg", 11},
-    {"Music/staff.mp3", 30},       {"Music/ZRV.ogg", 30},
+    {"Music/title.ogg", 30},      {"Music/music1.ogg", 50.9},   {"Music/music2.ogg", 30},
+    {"Music/music3.mp3", 30},     {"Music/music4.mp3", 30},     {"Music/music5.mp3", 216},
+    {"Music/music6.mp3", 30},     {"Music/music1boss.mp3", 30}, {"Music/music2boss.mp3", 30},
+    {"Music/music3boss.mp3", 30}, {"Music/music4boss.mp3", 30}, {"Music/music5boss.mp3", 30},
+    {"Music/music6boss.mp3", 30}, {"Music/finalboss.mp3", 30},  {"Music/Stage Clear.ogg", 11},
+    {"Music/staff.mp3", 30},      {"Music/ZRV.ogg", 30},
 };
 
 struct Decoded {
@@ -112,8 +110,8 @@ double Mismatch(const std::vector<float>& x, size_t a, size_t b, size_t count) {
     return std::sqrt(best / energy);
 }
 
-#define REQUIRE_ASSETS()                                                        \
-    do {                                                                        \
+#define REQUIRE_ASSETS()                                                       \
+    do {                                                                       \
         if (!fs::is_directory(kAssets)) GTEST_SKIP() << "no generated assets"; \
     } while (0)
 

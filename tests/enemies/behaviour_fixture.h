@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "enemies_fixture.h"
 #include "enemies/enemy_types.h"
 #include "enemies/kit.h"
+#include "enemies_fixture.h"
 
 namespace kltest {
 
@@ -74,14 +74,14 @@ protected:
         for (int b = 0; b < BULLET_SLOTS; ++b) {
             if (!(bulletFree[b] == 1 && BulletTable.free[b] == 0)) continue;
             const BulletTableFields& B = BulletTable;
-            FiredBullet f{age,        b,          B.srcX[b],   B.srcY[b],  B.x[b], B.y[b], B.heading[b],
-                          B.speed[b], B.hScale[b], B.sprite[b]->GetZ(), B.moveType[b]};
+            FiredBullet f{age,          b,          B.srcX[b],   B.srcY[b],           B.x[b],       B.y[b],
+                          B.heading[b], B.speed[b], B.hScale[b], B.sprite[b]->GetZ(), B.moveType[b]};
             (B.moveType[b] == 1 || B.moveType[b] == 2 ? lasers : bullets).push_back(f);
         }
         for (int e = 0; e < ENEMY_SPAWN_SLOTS; ++e)
             if (enemyFree[e] == 1 && EnemyTable.free[e] == 0)
-                children.push_back({age, e, EnemyTable.type[e], EnemyTable.hp[e], EnemyTable.alpha[e],
-                                    EnemyTable.age[e]});
+                children.push_back(
+                    {age, e, EnemyTable.type[e], EnemyTable.hp[e], EnemyTable.alpha[e], EnemyTable.age[e]});
         for (int e = 0; e < EFFECT_SLOTS; ++e)
             if (effectFree[e] == 1 && EffectTable.free[e] == 0)
                 effects.push_back({age, e, EffectTable.kind[e], EffectTable.alpha[e], EffectTable.red[e],

@@ -1,7 +1,7 @@
 // The boss framework: form changes, time limits and fight endings by row.
+#include "boss_fixture.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "boss_fixture.h"
 #include "shell/state.h"
 #include "stages/stage_state.h"
 
@@ -11,9 +11,9 @@ namespace {
 // Form changes and time limits.
 struct TriggerRow {
     int type;
-    float hp;          // health on the tested frame
-    int age;           // age before the frame
-    int frame;         // FrameCounter before the frame
+    float hp;   // health on the tested frame
+    int age;    // age before the frame
+    int frame;  // FrameCounter before the frame
     bool fires;
     int typeAfter;
     float hpAfter;
@@ -75,23 +75,17 @@ struct EndingRow {
     int type;
     int framesAfterTrigger;
     bool freed;
-    int typeAfter;        // when not freed
+    int typeAfter;  // when not freed
     uint8_t bossActive;
     uint8_t stageClear;
-    int frameCounter;     // -1: the clock just runs on
+    int frameCounter;  // -1: the clock just runs on
 };
 
 TEST_F(BossTest, EndingRowsHandTheFightBack) {
     const EndingRow rows[] = {
-        {7, 180, true, 0, 0, 0, -1},
-        {9, 180, true, 0, 0, 1, 99900},
-        {20, 180, true, 0, 0, 0, -1},
-        {24, 100, false, 25, 1, 0, -1},
-        {25, 180, true, 0, 0, 1, 99900},
-        {32, 100, false, 33, 1, 0, -1},
-        {33, 180, true, 0, 0, 0, -1},
-        {35, 60, false, 36, 1, 0, -1},
-        {36, 60, false, 38, 1, 0, -1},
+        {7, 180, true, 0, 0, 0, -1},     {9, 180, true, 0, 0, 1, 99900},  {20, 180, true, 0, 0, 0, -1},
+        {24, 100, false, 25, 1, 0, -1},  {25, 180, true, 0, 0, 1, 99900}, {32, 100, false, 33, 1, 0, -1},
+        {33, 180, true, 0, 0, 0, -1},    {35, 60, false, 36, 1, 0, -1},   {36, 60, false, 38, 1, 0, -1},
         {38, 180, true, 0, 0, 1, 99900},
     };
     for (const EndingRow& r : rows) {
@@ -171,7 +165,8 @@ TEST_F(BossTest, StageBossClearsWhenItsSequenceEndsNotWhenItsHealthRunsOut) {
 TEST_F(BossTest, EntryThresholdsOfTheForms) {
     const struct {
         int type, entry;
-    } rows[] = {{7, 101}, {9, 121}, {19, 101}, {20, 91}, {24, 121}, {25, 101}, {32, 101}, {33, 101}, {35, 211}, {36, 51}, {38, 51}};
+    } rows[] = {{7, 101},  {9, 121},  {19, 101}, {20, 91}, {24, 121}, {25, 101},
+                {32, 101}, {33, 101}, {35, 211}, {36, 51}, {38, 51}};
     for (const auto& r : rows) {
         ResetEnemyState();
         FrameCounter = 100;

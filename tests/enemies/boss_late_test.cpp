@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "../engine/temp_dir.h"
+#include "boss_fixture.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "boss_fixture.h"
-#include "shell/state.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "shell/state.h"
 #include "stages/stage_state.h"
 
 namespace kltest {
@@ -194,7 +194,7 @@ TEST_F(LateBossTest, ResumingMidBossesLeaveAtTheEndOfTheirCycle) {
     struct Row {
         int type, lastAge, frame, resume;
     } rows[] = {
-        {60, 1500, 6000, 5831},   // BackdropScroll 1929
+        {60, 1500, 6000, 5831},    // BackdropScroll 1929
         {64, 1600, 10000, 10000},  // (10000 - 9600) mod 300 + 9900
     };
     BackdropScroll = 1929;
@@ -236,13 +236,23 @@ TEST_F(LateBossTest, TheBastionLeavesAfterItsSecondRound) {
 // A 16-bit mono WAV; the decoder goes by content, whatever the file's name.
 std::string SmallWav() {
     std::vector<uint8_t> b;
-    auto put32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i))); };
-    auto put16 = [&b](uint16_t v) { for (int i = 0; i < 2; ++i) b.push_back(uint8_t(v >> (8 * i))); };
+    auto put32 = [&b](uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
+    auto put16 = [&b](uint16_t v) {
+        for (int i = 0; i < 2; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    };
     const uint32_t frames = 4410;
     for (char c : std::string("RIFF")) b.push_back(c);
     put32(36 + frames * 2);
     for (char c : std::string("WAVEfmt ")) b.push_back(c);
-    put32(16); put16(1); put16(1); put32(44100); put32(88200); put16(2); put16(16);
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(44100);
+    put32(88200);
+    put16(2);
+    put16(16);
     for (char c : std::string("data")) b.push_back(c);
     put32(frames * 2);
     for (uint32_t i = 0; i < frames; ++i) put16(uint16_t(i * 7));
@@ -283,9 +293,9 @@ TEST_F(LateBossTest, StageSixMusicFadesAsTheSecondFormFallsAndTheFinalFormBrings
     }
     // Ages -199 .. -101, one setting a frame: trunc((-100 - age) * 80 / 100).
     ASSERT_EQ(volumes.size(), 99u);
-    EXPECT_EQ(volumes[0], 79);    // age -199
-    EXPECT_EQ(volumes[49], 40);   // age -150
-    EXPECT_EQ(volumes[98], 0);    // age -101: trunc(0.8)
+    EXPECT_EQ(volumes[0], 79);   // age -199
+    EXPECT_EQ(volumes[49], 40);  // age -150
+    EXPECT_EQ(volumes[98], 0);   // age -101: trunc(0.8)
     for (size_t i = 1; i < volumes.size(); ++i) EXPECT_LE(volumes[i], volumes[i - 1]);
     ASSERT_EQ(EnemyTable.age[s], -21);
     EXPECT_EQ(EnemyTable.type[BossSlot], 87);

@@ -171,12 +171,12 @@ TEST_F(Stage23BossTest, BombIsUntouchableAtPlayLevel2) {
 TEST_F(Stage23BossTest, PlayLevel2FiresMore) {
     struct Row {
         int type;
-        int age;  // the frame that fires
+        int age;             // the frame that fires
         int level1, level2;  // bullets and enemies it brings
     };
     const Row rows[] = {
-        {19, 164, 41, 62},   // wide star fan in two rows, a third at PL 2
-        {36, 60, 2, 3},      // satellites
+        {19, 164, 41, 62},           // wide star fan in two rows, a third at PL 2
+        {36, 60, 2, 3},              // satellites
         {35, 660, 9 + 20, 17 + 20},  // dart fan (a second row at PL 2) and a ring of 20
     };
     for (const Row& r : rows) {

@@ -19,20 +19,20 @@ TEST_P(AimAngleEdges, GivesTheHeadingTowardsTheTarget) {
     EXPECT_NEAR(AimAngle(c.fx, c.fy, c.tx, c.ty, c.offset), c.expected, 0.01);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Quadrants, AimAngleEdges,
-    ::testing::Values(AimCase{320, 100, 320, 400, 0, 180},     // straight down
-                      AimCase{320, 400, 320, 100, 0, 0},       // straight up
-                      AimCase{320.2f, 400, 320.9f, 100, 0, 0}, // same whole x counts as vertical
-                      AimCase{320, 100, 320, 100, 0, 180},     // same point: down
-                      AimCase{100, 240, 300, 240, 0, 90},      // right
-                      AimCase{300, 240, 100, 240, 0, 270},     // left
-                      AimCase{300, 240.1f, 100, 240.8f, 0, 270},
-                      AimCase{300, 300, 400, 200, 0, 44.9967f},   // up-right, 57.3 to the radian
-                      AimCase{300, 100, 400, 200, 0, 135.0033f},  // down-right
-                      AimCase{400, 100, 300, 200, 0, 224.9967f},  // down-left
-                      AimCase{400, 300, 300, 200, 0, 315.0033f},  // up-left
-                      AimCase{400, 300, 300, 200, 90, 405.0033f}));  // offset added, not normalised
+INSTANTIATE_TEST_SUITE_P(Quadrants, AimAngleEdges,
+                         ::testing::Values(AimCase{320, 100, 320, 400, 0, 180},      // straight down
+                                           AimCase{320, 400, 320, 100, 0, 0},        // straight up
+                                           AimCase{320.2f, 400, 320.9f, 100, 0, 0},  // same whole x counts as vertical
+                                           AimCase{320, 100, 320, 100, 0, 180},      // same point: down
+                                           AimCase{100, 240, 300, 240, 0, 90},       // right
+                                           AimCase{300, 240, 100, 240, 0, 270},      // left
+                                           AimCase{300, 240.1f, 100, 240.8f, 0, 270},
+                                           AimCase{300, 300, 400, 200, 0, 44.9967f},   // up-right, 57.3 to the radian
+                                           AimCase{300, 100, 400, 200, 0, 135.0033f},  // down-right
+                                           AimCase{400, 100, 300, 200, 0, 224.9967f},  // down-left
+                                           AimCase{400, 300, 300, 200, 0, 315.0033f},  // up-left
+                                           AimCase{400, 300, 300, 200, 90,
+                                                   405.0033f}));  // offset added, not normalised
 
 TEST_F(EnemiesTest, AcceleratingBulletGrowsSixPercentForSixtyFrames) {
     const int b = Bullet(320, 240, 180, 0.2f, 3);
@@ -184,7 +184,7 @@ TEST_F(EnemiesTest, OrbiterTurnsIntoAnItemWhenTheBossDies) {
     EnemyTable.age[0] = 10;
     const int b = Bullet(320, 200, 90, 0, 18);
     BulletTable.laserLength[b] = 100;
-    Step(b, 1);  // orbit: at heading 90 the mathematical sense puts it below the boss
+    Step(b, 1);                                // orbit: at heading 90 the mathematical sense puts it below the boss
     EXPECT_NEAR(BulletTable.x[b], 320, 0.02);  // 57.3 to the radian: not quite straight
     EXPECT_NEAR(BulletTable.y[b], 200, 1e-2);
     EXPECT_FLOAT_EQ(BulletTable.heading[b], 90.2f);
@@ -270,15 +270,14 @@ TEST_P(RemovalMargins, FreeOnlyPastTheMargin) {
     EXPECT_EQ(BulletTable.free[b], c.freed ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, RemovalMargins,
-    ::testing::Values(MarginCase{144, 240, 0, false}, MarginCase{143, 240, 0, true},
-                      MarginCase{240, -32, 0, false}, MarginCase{240, -33, 0, true},
-                      MarginCase{496, 240, 0, false}, MarginCase{497, 240, 0, true},
-                      MarginCase{240, 512, 0, false}, MarginCase{240, 513, 0, true},
-                      MarginCase{-16, 240, 16, false}, MarginCase{-17, 240, 16, true},
-                      MarginCase{-5000, 240, 1, false}, MarginCase{240, 5000, 2, false},
-                      MarginCase{-5000, 240, 18, false}, MarginCase{240, -5000, 19, false}));
+INSTANTIATE_TEST_SUITE_P(Edges, RemovalMargins,
+                         ::testing::Values(MarginCase{144, 240, 0, false}, MarginCase{143, 240, 0, true},
+                                           MarginCase{240, -32, 0, false}, MarginCase{240, -33, 0, true},
+                                           MarginCase{496, 240, 0, false}, MarginCase{497, 240, 0, true},
+                                           MarginCase{240, 512, 0, false}, MarginCase{240, 513, 0, true},
+                                           MarginCase{-16, 240, 16, false}, MarginCase{-17, 240, 16, true},
+                                           MarginCase{-5000, 240, 1, false}, MarginCase{240, 5000, 2, false},
+                                           MarginCase{-5000, 240, 18, false}, MarginCase{240, -5000, 19, false}));
 
 TEST_F(EnemiesTest, HyperLevelFiveMovesBullets144Percent) {
     HyperTimer = 100;

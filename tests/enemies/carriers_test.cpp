@@ -80,21 +80,57 @@ INSTANTIATE_TEST_SUITE_P(
         FireCase{"drifter 5, PL 2", 5, 2, 130, {40, 120}, 40, {}, {0, 20, 40, 60, 80, 10, 30, 50, 70}, 0, 64, 176},
         FireCase{"pod 15, PL 1", 15, 1, 110, {40, 100}, 40, Range(180, 20, {-2, -1, 0, 1, 2}), {}, 2.5f, 224, 240},
         FireCase{"pod 15, PL 2", 15, 2, 50, {40}, 40, Headings(180, 20, Ks(-4, 4)), {}, 2.5f, 224, 240},
-        FireCase{"laser pod 51 flanks open", 51, 1, 100, {40, 90}, 40, Headings(180, 5, Ks(-9, 9, {-5, -4, -3, 3, 4, 5})),
-                 {}, 2.5f, 224, 240},
-        FireCase{"laser pod 51 middle open", 51, 1, 100, {40, 90}, 90, Headings(180, 5, Ks(-9, 9, {-1, 0, 1})), {}, 2.5f,
-                 224, 240},
-        FireCase{"laser pod 71, PL 1", 71, 1, 100, {40, 90}, 40, Headings(180, 2, Ks(-12, 12, {-5, -4, -3, 3, 4, 5})),
-                 {}, 2.5f, 224, 240},
-        FireCase{"laser pod 71, PL 2", 71, 2, 100, {40, 90}, 90, Headings(180, 1, Ks(-12, 12, {-3, -2, -1, 0, 1, 2, 3})),
-                 {}, 2.5f, 224, 240},
+        FireCase{"laser pod 51 flanks open",
+                 51,
+                 1,
+                 100,
+                 {40, 90},
+                 40,
+                 Headings(180, 5, Ks(-9, 9, {-5, -4, -3, 3, 4, 5})),
+                 {},
+                 2.5f,
+                 224,
+                 240},
+        FireCase{"laser pod 51 middle open",
+                 51,
+                 1,
+                 100,
+                 {40, 90},
+                 90,
+                 Headings(180, 5, Ks(-9, 9, {-1, 0, 1})),
+                 {},
+                 2.5f,
+                 224,
+                 240},
+        FireCase{"laser pod 71, PL 1",
+                 71,
+                 1,
+                 100,
+                 {40, 90},
+                 40,
+                 Headings(180, 2, Ks(-12, 12, {-5, -4, -3, 3, 4, 5})),
+                 {},
+                 2.5f,
+                 224,
+                 240},
+        FireCase{"laser pod 71, PL 2",
+                 71,
+                 2,
+                 100,
+                 {40, 90},
+                 90,
+                 Headings(180, 1, Ks(-12, 12, {-3, -2, -1, 0, 1, 2, 3})),
+                 {},
+                 2.5f,
+                 224,
+                 240},
         FireCase{"gun pod 81, PL 1", 81, 1, 170, {80, 160}, 80, {}, {0}, 2, 32, 176},
         FireCase{"gun pod 81, PL 2", 81, 2, 170, {80, 160}, 160, {}, {0}, 3, 32, 176},
         FireCase{"laser diver 70, PL 1", 70, 1, 100, {}, 0, {}, {}, 0, 0, 485},
         FireCase{"laser diver 70, PL 2", 70, 2, 64, {3, 6, 9, 12, 15, 18, 60, 63}, 3, {240, 300}, {}, 4, 0, 485},
         FireCase{"diving flier 50, PL 1", 50, 1, 95, {30, 60, 65, 70, 75, 80, 85, 90}, 60, {180}, {}, 4, 0, 485},
-        FireCase{"diving flier 50, PL 2", 50, 2, 95, {30, 60, 65, 70, 75, 80, 85, 90}, 60, {180, 150, 210}, {}, 4, 0,
-                 485}));
+        FireCase{
+            "diving flier 50, PL 2", 50, 2, 95, {30, 60, 65, 70, 75, 80, 85, 90}, 60, {180, 150, 210}, {}, 4, 0, 485}));
 
 // ---- carriers with orbiters
 
@@ -208,8 +244,7 @@ TEST_F(BehaviourTest, OrbitersWaitForTheirParentsAgeAndFireInTheirWindow) {
                 std::fabs(bullets[i].y - (EnemyTable.y[first] + 4)) < 1e-3) {
                 ages.push_back(EnemyTable.age[first]);
                 EXPECT_FLOAT_EQ(bullets[i].speed, (EnemyTable.age[first] % 60) / 10.0f);
-                EXPECT_NEAR(bullets[i].heading, AimAngle(EnemyTable.x[first], EnemyTable.y[first], 320, 470, 0),
-                            1e-3);
+                EXPECT_NEAR(bullets[i].heading, AimAngle(EnemyTable.x[first], EnemyTable.y[first], 320, 470, 0), 1e-3);
             }
     }
     // parent age >= 60; 20 <= age mod 60 <= 40; every 10
@@ -324,15 +359,14 @@ TEST_P(TurretFire, AimsThenFiresInTheLateFramesOfItsCycle) {
     EXPECT_EQ(ages, c.ages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Turrets, TurretFire,
-    ::testing::Values(TurretFireCase{5, 1, {60, 65, 70, 75}, 1, 4, 0},
-                      TurretFireCase{5, 2, {50, 55, 60, 65, 70, 75}, 1, 5, 0},
-                      TurretFireCase{15, 1, {60, 66, 72, 78}, 1, 4, 0},
-                      TurretFireCase{15, 2, {54, 60, 66, 72, 78}, 1, 4, 0},
-                      TurretFireCase{51, 1, {30, 36, 42, 48, 54, 90}, 3, 4, 0},
-                      TurretFireCase{51, 2, {30, 36, 42, 48, 54, 90}, 3, 6, 0},
-                      TurretFireCase{71, 1, {30, 36, 42, 48, 54, 90}, 3, 0.2f, 3}));
+INSTANTIATE_TEST_SUITE_P(Turrets, TurretFire,
+                         ::testing::Values(TurretFireCase{5, 1, {60, 65, 70, 75}, 1, 4, 0},
+                                           TurretFireCase{5, 2, {50, 55, 60, 65, 70, 75}, 1, 5, 0},
+                                           TurretFireCase{15, 1, {60, 66, 72, 78}, 1, 4, 0},
+                                           TurretFireCase{15, 2, {54, 60, 66, 72, 78}, 1, 4, 0},
+                                           TurretFireCase{51, 1, {30, 36, 42, 48, 54, 90}, 3, 4, 0},
+                                           TurretFireCase{51, 2, {30, 36, 42, 48, 54, 90}, 3, 6, 0},
+                                           TurretFireCase{71, 1, {30, 36, 42, 48, 54, 90}, 3, 0.2f, 3}));
 
 // ---- riders
 
@@ -341,8 +375,8 @@ TEST_F(BehaviourTest, BladesSwingOutFromTheirHubAndBack) {
         int type, age;
         float radius;
     };
-    for (const Case& c : {Case{57, 600, 300}, Case{57, 1120, 40}, Case{57, 1500, 40}, Case{80, 600, 150},
-                          Case{80, 300, 75}}) {
+    for (const Case& c :
+         {Case{57, 600, 300}, Case{57, 1120, 40}, Case{57, 1500, 40}, Case{80, 600, 150}, Case{80, 300, 75}}) {
         const int hub = SpawnEnemy(0, 0, 0, 0, 0, 320, 240, 1, 1, 180, 0.7f, 0, 58, 60000, 255);
         const int b = SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 0, 0.7f, 0, c.type, 5550, 255);
         EnemyTable.variant[b] = (float)hub;

@@ -7,8 +7,8 @@ namespace {
 
 int Effect(int kind, int alpha = 255, float x = 320, float y = 240, float rotation = 0, float parameter = 0,
            int age = 0, float scale = 1) {
-    return SpawnEffect(19, 0, 192, 64, 64, x, y, scale, scale, rotation, 0.5, kind, alpha, 255, 255, 255,
-                       parameter, age);
+    return SpawnEffect(19, 0, 192, 64, 64, x, y, scale, scale, rotation, 0.5, kind, alpha, 255, 255, 255, parameter,
+                       age);
 }
 
 // Updates until the slot is freed; returns the number of updates (0 if it outlives the limit).
@@ -218,7 +218,7 @@ TEST_F(EnemiesTest, EffectOfNoKnownKindGivesItsSlotBack) {
         UpdateEffect(s);
         EXPECT_EQ(EffectTable.free[s], 1);
         EXPECT_EQ(headless::FrameQuads().size(), quads);  // nothing drawn
-        EXPECT_EQ(Effect(1), s);  // the next spawn takes the slot again
+        EXPECT_EQ(Effect(1), s);                          // the next spawn takes the slot again
         FreeSlot(EffectTable, s);
     }
 }

@@ -11,7 +11,6 @@
 #include "enemies/enemy.h"
 #include "enemies/lasers.h"
 #include "engine/backend.h"
-#include "support/headless_engine.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
@@ -22,6 +21,7 @@
 #include "playfield/shots.h"
 #include "playfield/sound.h"
 #include "shell/state.h"
+#include "support/headless_engine.h"
 
 namespace kltest {
 
@@ -71,8 +71,8 @@ protected:
         EngineInterface = nullptr;
     }
 
-    static int Bullet(float x, float y, float heading, float speed, int moveType, float scale = 1,
-                      int srcY = 176, int alpha = 255) {
+    static int Bullet(float x, float y, float heading, float speed, int moveType, float scale = 1, int srcY = 176,
+                      int alpha = 255) {
         return SpawnBullet(0, 32, srcY, 16, 16, x, y, scale, scale, heading, 0.5, speed, moveType, alpha);
     }
     static void Step(int bullet, int frames) {

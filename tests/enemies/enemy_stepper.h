@@ -45,8 +45,8 @@ protected:
         return SpawnEnemy(35, 0, 40, 104, 76, x, y, 1, 1, heading, 0.7, speed, type, hp, alpha);
     }
     // A ground enemy pinned to the backdrop so that it projects to (x, y).
-    static int SpawnGround(int type, float x = 320, float y = 150, int alpha = 255, float hp = 100,
-                           float heading = 180, float speed = 0, float route = -1) {
+    static int SpawnGround(int type, float x = 320, float y = 150, int alpha = 255, float hp = 100, float heading = 180,
+                           float speed = 0, float route = -1) {
         const int e = Spawn(type, x, y, alpha, hp, heading, speed);
         BackdropScroll = 1000;
         EnemyTable.groundX[e] = (x - 183) / 1.3f;
@@ -67,8 +67,8 @@ protected:
             for (int b = 0; b < BULLET_SLOTS; ++b) {
                 if (BulletTable.free[b] || !wasFree[b]) continue;
                 const BulletTableFields& B = BulletTable;
-                v.bullets.push_back({B.x[b], B.y[b], B.heading[b], B.speed[b], B.hScale[b], B.srcX[b], B.srcY[b],
-                                     B.moveType[b]});
+                v.bullets.push_back(
+                    {B.x[b], B.y[b], B.heading[b], B.speed[b], B.hScale[b], B.srcX[b], B.srcY[b], B.moveType[b]});
             }
             if (!v.bullets.empty()) volleys.push_back(v);
         }

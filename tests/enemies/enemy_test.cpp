@@ -101,7 +101,7 @@ TEST_F(EnemyStep, OffScreenRemovalUsesTheSizeMargin) {
     EXPECT_EQ(EnemyTable.free[goes], 1);
     EXPECT_EQ(BulletTable.free[laser], 1);
     EXPECT_EQ(EnemyTable.free[ground], 0);  // ground enemies get 128 more
-    EXPECT_EQ(EnemyTable.free[ghost], 0);  // intangible enemies are never removed
+    EXPECT_EQ(EnemyTable.free[ghost], 0);   // intangible enemies are never removed
 }
 
 TEST_F(EnemyStep, RammingNeedsAlpha160AndReachesAQuarterOfTheSmallerSide) {
@@ -194,19 +194,16 @@ TEST_P(DrawModes, PickTheSourceRectangle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, DrawModes,
-    ::testing::Values(ModeCase{0, 17, 0, {10 + 2 * 30, 20, 30, 40}, false},    // anim4 = 2
-                      ModeCase{0, -9, 0, {10 + 1 * 30, 20, 30, 40}, false},    // |age|
-                      ModeCase{0, 5, 9, {10 + 6 * 30, 20, 30, 40}, false},     // 4 + 9 div 4
+    ::testing::Values(ModeCase{0, 17, 0, {10 + 2 * 30, 20, 30, 40}, false},  // anim4 = 2
+                      ModeCase{0, -9, 0, {10 + 1 * 30, 20, 30, 40}, false},  // |age|
+                      ModeCase{0, 5, 9, {10 + 6 * 30, 20, 30, 40}, false},   // 4 + 9 div 4
                       ModeCase{0, 5, -9, {10 + 6 * 30, 20, 30, 40}, true},
                       ModeCase{0, 25, 16, {10 + 11 * 30, 20, 30, 40}, false},  // anim4 + 8
-                      ModeCase{1, 31, 5, {10 + 3 * 30, 20, 30, 40}, false},
-                      ModeCase{2, 31, 5, {10, 20, 30, 40}, false},
+                      ModeCase{1, 31, 5, {10 + 3 * 30, 20, 30, 40}, false}, ModeCase{2, 31, 5, {10, 20, 30, 40}, false},
                       ModeCase{3, 31, 5, {10, 20, 30, 40}, false},
-                      ModeCase{7, 13, 0, {10 + 140, 20, 30, 40}, false},        // (13 mod 48) div 6 = 2
-                      ModeCase{8, 9, 0, {10 + 64, 20, 64, 40}, false},
-                      ModeCase{8, 9, -7, {10 + 64, 100, 64, 40}, true},
-                      ModeCase{8, 9, 16, {10 + 192, 100, 64, 40}, false},
-                      ModeCase{9, 9, 0, {10, 20, 48, 40}, false}));
+                      ModeCase{7, 13, 0, {10 + 140, 20, 30, 40}, false},  // (13 mod 48) div 6 = 2
+                      ModeCase{8, 9, 0, {10 + 64, 20, 64, 40}, false}, ModeCase{8, 9, -7, {10 + 64, 100, 64, 40}, true},
+                      ModeCase{8, 9, 16, {10 + 192, 100, 64, 40}, false}, ModeCase{9, 9, 0, {10, 20, 48, 40}, false}));
 
 TEST_F(EnemiesTest, WideModesRewriteTheWidth) {
     const int craft = Enemy(320, 200, 0, 0, 60);

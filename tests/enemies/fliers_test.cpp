@@ -99,7 +99,7 @@ TEST_P(WreckTest, ShotDownPopcornLeavesAWreckThatFiresNeedlesFor30Frames) {
     EXPECT_EQ(EnemyTable.intangible[e], 1);  // age 3
     Run(e, 1);
     EXPECT_EQ(EnemyTable.intangible[e], 0);  // age 4
-    Run(e, 56);                               // to age 60
+    Run(e, 56);                              // to age 60
     EXPECT_EQ(FireAges(), GetParam().ages);
     for (const FiredBullet& b : bullets) {
         EXPECT_EQ(b.srcY, 485);  // needle
@@ -115,8 +115,7 @@ TEST_P(WreckTest, ShotDownPopcornLeavesAWreckThatFiresNeedlesFor30Frames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WreckTest,
-                         ::testing::Values(WreckCase{1, {24, 36, 48}},
-                                           WreckCase{2, {20, 25, 30, 35, 40, 45, 50}}));
+                         ::testing::Values(WreckCase{1, {24, 36, 48}}, WreckCase{2, {20, 25, 30, 35, 40, 45, 50}}));
 
 struct SuicideCase {
     int type, pl;

@@ -101,8 +101,8 @@ struct FireCase {
     int type, level;
     float y;
     int untilAge;
-    std::vector<int> ages;  // frames that fire
-    size_t count;           // bullets in the first volley
+    std::vector<int> ages;        // frames that fire
+    size_t count;                 // bullets in the first volley
     std::vector<float> speeds;    // of the first volley, in order (empty: not checked)
     std::vector<float> headings;  // of the first volley, in order (empty: not checked)
 };
@@ -130,8 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         FireCase{12, 1, 310, 160, {}, 0, {}, {}},  // below 300: holds fire
         // Walker 53: every 8 while age mod 80 >= 80 - 30 PL, above y 240.
         FireCase{53, 1, 150, 80, {56, 64, 72}, 1, {2}, {}},
-        FireCase{53, 2, 150, 80, {24, 32, 40, 48, 56, 64, 72}, 1, {2}, {}},
-        FireCase{53, 1, 250, 80, {}, 0, {}, {}},
+        FireCase{53, 2, 150, 80, {24, 32, 40, 48, 56, 64, 72}, 1, {2}, {}}, FireCase{53, 1, 250, 80, {}, 0, {}, {}},
         // Walker 75: from 30 into each 80, every 8 at speed 2 or every 6 at speed 4.
         FireCase{75, 1, 150, 80, {32, 40, 48, 56, 64, 72}, 1, {2}, {}},
         FireCase{75, 2, 150, 80, {30, 36, 42, 48, 54, 60, 66, 72, 78}, 1, {4}, {}},
@@ -145,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         FireCase{63, 1, 290, 130, {}, 0, {}, {}},  // PL 1 fires only above y 280
         FireCase{63, 2, 300, 80, {60, 70, 80}, 3, {}, {}},
         // Hover 61: from 60 into each 240, darts every 10 and a ring of 20 every 30.
-        FireCase{61, 1, 150, 70, {60, 70}, 22, {}, {}},
-        FireCase{61, 2, 150, 70, {60, 70}, 62, {}, {}},
+        FireCase{61, 1, 150, 70, {60, 70}, 22, {}, {}}, FireCase{61, 2, 150, 70, {60, 70}, 62, {}, {}},
         // Fortress 62: at age mod 104 = 100 rows of 21 and five aimed fans (7, 6, 7, 6, 7).
         FireCase{62, 1, 150, 160, {100, 154}, 21 + 21 + 33, {}, {}},
         FireCase{62, 2, 150, 100, {100}, 5 * 21 + 33, {}, {}}));

@@ -101,13 +101,13 @@ TEST_P(LargeEnding, EndsOnItsAgeWithItsEnding) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, LargeEnding,
-    ::testing::Values(Ending{27, false, -130, 0, true, 0}, Ending{41, false, -130, 0.5f, true, 0},
-                      Ending{59, true, -80, 0, true, 50000}, Ending{61, true, -80, 0, true, 0},
-                      Ending{62, true, -80, 0, true, 50000}, Ending{65, false, -100, 0, true, 0},
-                      Ending{66, false, -100, 0, false, 50000}, Ending{76, false, -100, 0, false, 50000},
-                      Ending{79, false, -100, 0, false, 50000}));
+INSTANTIATE_TEST_SUITE_P(Rows, LargeEnding,
+                         ::testing::Values(Ending{27, false, -130, 0, true, 0}, Ending{41, false, -130, 0.5f, true, 0},
+                                           Ending{59, true, -80, 0, true, 50000}, Ending{61, true, -80, 0, true, 0},
+                                           Ending{62, true, -80, 0, true, 50000}, Ending{65, false, -100, 0, true, 0},
+                                           Ending{66, false, -100, 0, false, 50000},
+                                           Ending{76, false, -100, 0, false, 50000},
+                                           Ending{79, false, -100, 0, false, 50000}));
 
 TEST_F(EnemyStepTest, LargeCraftDropTheirBeamsAsTheyStartDying) {
     for (int type : {41, 65, 79}) {
@@ -129,8 +129,8 @@ TEST_F(EnemyStepTest, LargeCraftDropTheirBeamsAsTheyStartDying) {
 struct CraftFire {
     int type, level, untilAge;
     std::vector<int> ages;
-    std::vector<size_t> counts;  // per volley listed (may be shorter than ages)
-    std::vector<float> headings; // of the first volley (empty: not checked)
+    std::vector<size_t> counts;   // per volley listed (may be shorter than ages)
+    std::vector<float> headings;  // of the first volley (empty: not checked)
 };
 
 class CraftFires : public EnemyStepTest, public ::testing::WithParamInterface<CraftFire> {};
@@ -149,11 +149,19 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, CraftFires,
     ::testing::Values(
         // Gunship: five stars from each gun every 15 (PL 1); rings of 15 from each gun from age 120.
-        CraftFire{22, 1, 120, {15, 30, 45, 60, 75, 90, 105, 120}, {10, 10, 10, 10, 10, 10, 10, 100},
+        CraftFire{22,
+                  1,
+                  120,
+                  {15, 30, 45, 60, 75, 90, 105, 120},
+                  {10, 10, 10, 10, 10, 10, 10, 100},
                   {105, 105, 105, 105, 105, 255, 255, 255, 255, 255}},
         // PL 2: every 12, needle streams in the first 40 of each 80 from 80, five rings a gun.
-        CraftFire{22, 2, 120, {12, 24, 36, 48, 60, 72, 80, 84, 85, 90, 95, 96, 100, 105, 108, 110, 115, 120},
-                  {10, 10, 10, 10, 10, 10, 4, 10, 4, 4, 4, 10, 4, 4, 10, 4, 4, 160}, {}},
+        CraftFire{22,
+                  2,
+                  120,
+                  {12, 24, 36, 48, 60, 72, 80, 84, 85, 90, 95, 96, 100, 105, 108, 110, 115, 120},
+                  {10, 10, 10, 10, 10, 10, 4, 10, 4, 4, 4, 10, 4, 4, 10, 4, 4, 160},
+                  {}},
         // Laser gunship: beams at 1, streams at 15..40 every 5, 3 + PL rings at 60.
         CraftFire{31, 1, 60, {1, 15, 20, 25, 30, 35, 40, 60}, {2, 4, 4, 4, 4, 4, 4, 60}, {}},
         CraftFire{31, 2, 60, {1, 15, 20, 25, 30, 35, 40, 60}, {2, 4, 4, 4, 4, 4, 4, 75}, {}},
@@ -163,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Laser star: ten fixed beams at 1, three rings of 15 every 40.
         CraftFire{65, 1, 80, {1, 40, 80}, {10, 45, 45}, {90, 270, 70, 250, 110, 290, 50, 230, 130, 310}},
         // Raider: needles from 40 in the first 20 of each 40, bouncing stars every 5 from 90.
-        CraftFire{66, 1, 95, {40, 45, 50, 55, 60, 80, 85, 90, 95}, {6, 6, 6, 6, 6, 6, 6, 8, 8},
+        CraftFire{66,
+                  1,
+                  95,
+                  {40, 45, 50, 55, 60, 80, 85, 90, 95},
+                  {6, 6, 6, 6, 6, 6, 6, 8, 8},
                   {180, 180, 195, 165, 210, 150}},
         CraftFire{66, 2, 90, {40, 45, 50, 55, 60, 80, 85, 90}, {6, 6, 6, 6, 6, 6, 6, 10}, {}},
         // Platform: a curtain of eight needles every 6.

@@ -30,7 +30,7 @@ TEST_F(HullTest, TurretsAreTangibleOnlyFromAge41OnTheField) {
     const Case cases[] = {
         {28, 320, 200, 40, 1}, {28, 320, 200, 41, 0}, {28, 320, -10, 41, 1}, {28, 320, -9, 41, 0},
         {28, 320, 489, 41, 0}, {28, 320, 490, 41, 1}, {28, 170, 200, 41, 1}, {28, 171, 200, 41, 0},
-        {28, 469, 200, 41, 0}, {28, 470, 200, 41, 1}, {29, 320, -9, 41, 0}, {42, 320, -10, 60, 1},
+        {28, 469, 200, 41, 0}, {28, 470, 200, 41, 1}, {29, 320, -9, 41, 0},  {42, 320, -10, 60, 1},
         {34, 320, -20, 41, 0}, {34, 320, -24, 41, 1}, {34, 320, -23, 40, 1}, {34, 320, -23, 41, 0},
     };
     const int hull = Hull();
@@ -38,8 +38,8 @@ TEST_F(HullTest, TurretsAreTangibleOnlyFromAge41OnTheField) {
         const int t = Turret(c.type, hull, c.x, c.y);
         EnemyTable.age[t] = c.age - 1;
         UpdateEnemy(t);
-        EXPECT_EQ(EnemyTable.intangible[t], c.intangible) << c.type << " at (" << c.x << ", " << c.y << ") age "
-                                                          << c.age;
+        EXPECT_EQ(EnemyTable.intangible[t], c.intangible)
+            << c.type << " at (" << c.x << ", " << c.y << ") age " << c.age;
         FreeSlot(EnemyTable, t);
     }
 }
@@ -166,8 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
         TurretFire{29, 1, 70, {10, 20, 30, 60, 70}, 3, {358, 0, 2}},
         TurretFire{29, 2, 70, {10, 20, 30, 40, 50, 60, 70}, 3, {}},
         // Escort: every 60 once tangible; three directions at 3, 3.2, 3.4 (and 3.6, 3.8, 4 on PL 2).
-        TurretFire{42, 1, 120, {60, 120}, 9, {}},
-        TurretFire{42, 2, 60, {60}, 18, {}}));
+        TurretFire{42, 1, 120, {60, 120}, 9, {}}, TurretFire{42, 2, 60, {60}, 18, {}}));
 
 TEST_F(HullTest, EscortFansAimedWithinADegree) {
     const int hull = Hull();

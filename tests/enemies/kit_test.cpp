@@ -20,9 +20,9 @@ TEST(Clock, WindowsIncludeBothEndsAndPeriodsStartAtTheFirstMultiple) {
     for (int f = 1100; f <= 1300; ++f) fired += Every(f, 1150, 1230, 10);
     EXPECT_EQ(fired, 9);
     const ClockCase cases[] = {
-        {"At", 40, true},      {"At", 39, false},         {"During", 150, true},  {"During", 400, true},
-        {"During", 149, false}, {"During", 401, false},   {"Every", 154, true},   {"Every", 147, false},
-        {"Every", 161, true},   {"Every", 407, false},    {"Every", 399, true},
+        {"At", 40, true},       {"At", 39, false},      {"During", 150, true}, {"During", 400, true},
+        {"During", 149, false}, {"During", 401, false}, {"Every", 154, true},  {"Every", 147, false},
+        {"Every", 161, true},   {"Every", 407, false},  {"Every", 399, true},
     };
     for (const ClockCase& c : cases) {
         bool got = false;
@@ -41,10 +41,10 @@ TEST(Kit, HslToRgbFollowsTheCssRule) {
         double h, s, l, r, g, b;
     };
     const Case cases[] = {
-        {0, 1, 0.5, 255, 0, 0},          {1.0 / 3, 1, 0.5, 0, 255, 0}, {2.0 / 3, 1, 0.5, 0, 0, 255},
-        {0.5, 1, 0.5, 0, 255, 255},      {0.25, 0, 0.3, 76.5, 76.5, 76.5},
-        {1.0 / 12, 1, 0.5, 255, 127.5, 0},  // orange: half green
-        {0, 1, 0.75, 255, 127.5, 127.5},      // light red: l above one half
+        {0, 1, 0.5, 255, 0, 0},           {1.0 / 3, 1, 0.5, 0, 255, 0},
+        {2.0 / 3, 1, 0.5, 0, 0, 255},     {0.5, 1, 0.5, 0, 255, 255},
+        {0.25, 0, 0.3, 76.5, 76.5, 76.5}, {1.0 / 12, 1, 0.5, 255, 127.5, 0},  // orange: half green
+        {0, 1, 0.75, 255, 127.5, 127.5},                                      // light red: l above one half
     };
     for (const Case& c : cases) {
         HslToRgb(c.h, c.s, c.l);
@@ -60,9 +60,9 @@ TEST_F(EnemiesTest, RouteTurnVariantsTurnInTheirWindows) {
         float turn;  // heading change for one call at that age
     };
     const Case cases[] = {
-        {0, 99, 0},   {0, 100, 1.5f}, {1, 129, 1.5f}, {1, 150, -1.5f}, {0, 179, -1.5f}, {0, 180, 0},
-        {3, 100, -1.5f}, {4, 179, 2},  {7, 120, -3},   {9, 149, 3},     {10, 30, 3},     {11, 529, -3},
-        {11, 300, 0},  {12, 209, 3},  {13, 59, -3},   {14, 500, 3},    {15, 180, -3},   {16, 130, 0},
+        {0, 99, 0},      {0, 100, 1.5f}, {1, 129, 1.5f}, {1, 150, -1.5f}, {0, 179, -1.5f}, {0, 180, 0},
+        {3, 100, -1.5f}, {4, 179, 2},    {7, 120, -3},   {9, 149, 3},     {10, 30, 3},     {11, 529, -3},
+        {11, 300, 0},    {12, 209, 3},   {13, 59, -3},   {14, 500, 3},    {15, 180, -3},   {16, 130, 0},
     };
     for (const Case& c : cases) {
         const int e = SpawnEnemy(6, 0, 0, 32, 32, 300, 200, 1, 1, 180, 0.5, 0, 53, 10, 255);

@@ -79,7 +79,7 @@ TEST_F(Lasers, AimingOwnerPointsTheBeamAtTheShip) {
 
 TEST_F(Lasers, TurningBeamTakesTheShorterWay) {
     const int b = Laser(Owner(21, 320, 100), 190);  // beam pointing at 10 degrees
-    PlayerX = 420;  // aim from the anchor is about 161 degrees
+    PlayerX = 420;                                  // aim from the anchor is about 161 degrees
     PlayerY = 400;
     Step(b, 1);
     EXPECT_FLOAT_EQ(BulletTable.heading[b], 191);
@@ -128,9 +128,9 @@ TEST_F(Lasers, DownwardBeamHitsAlongItsLength) {
 // side of the anchor, and not one pixel further or behind the anchor.
 struct AxisCase {
     float heading;
-    float endX, endY;     // far end of a 140-pixel beam from (320, 100), 5 pixels to the side
-    float pastX, pastY;   // one pixel beyond it
-    float backX, backY;   // behind the anchor
+    float endX, endY;    // far end of a 140-pixel beam from (320, 100), 5 pixels to the side
+    float pastX, pastY;  // one pixel beyond it
+    float backX, backY;  // behind the anchor
 };
 class AxisBeams : public Lasers, public ::testing::WithParamInterface<AxisCase> {};
 
@@ -149,10 +149,10 @@ TEST_P(AxisBeams, HitAlongTheBeamOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headings, AxisBeams,
-                         ::testing::Values(AxisCase{0, 325, 240, 325, 241, 320, 60},      // down
-                                           AxisCase{90, 180, 95, 179, 95, 360, 100},     // left
-                                           AxisCase{180, 315, -40, 315, -41, 320, 140},  // up
-                                           AxisCase{270, 460, 105, 461, 105, 280, 100})); // right
+                         ::testing::Values(AxisCase{0, 325, 240, 325, 241, 320, 60},       // down
+                                           AxisCase{90, 180, 95, 179, 95, 360, 100},       // left
+                                           AxisCase{180, 315, -40, 315, -41, 320, 140},    // up
+                                           AxisCase{270, 460, 105, 461, 105, 280, 100}));  // right
 
 // Anchor and heading after one update, by moveType, owner type and alpha;
 // the owner sits at (300, 200) with heading 180, the beam starts at (320, 100)
@@ -222,8 +222,7 @@ TEST_P(FarEndGlow, DrawnAtTheBeamEnd) {
     EXPECT_FLOAT_EQ(strip.v[0].y, 100);
 }
 
-INSTANTIATE_TEST_SUITE_P(MoveTypes, FarEndGlow,
-                         ::testing::Values(GlowCase{1, 0.5f, 0.8f}, GlowCase{2, 0.3f, 0.5f}));
+INSTANTIATE_TEST_SUITE_P(MoveTypes, FarEndGlow, ::testing::Values(GlowCase{1, 0.5f, 0.8f}, GlowCase{2, 0.3f, 0.5f}));
 
 TEST_F(Lasers, ShipLaserOverpowersOnlyThinBeams) {
     ShotHold = 50;

@@ -97,7 +97,8 @@ TEST_F(PackFixture, DamagedEntryIsLostOnItsOwnAndNamedOnce) {
         EXPECT_FALSE(opened->Read("graphics\\tiny.txt", out)) << c.what;
         const std::string log = testing::internal::GetCapturedStderr();
         size_t said = 0;
-        for (size_t at = log.find("Graphics/Tiny.txt"); at != std::string::npos; at = log.find("Graphics/Tiny.txt", at + 1))
+        for (size_t at = log.find("Graphics/Tiny.txt"); at != std::string::npos;
+             at = log.find("Graphics/Tiny.txt", at + 1))
             ++said;
         EXPECT_EQ(said, 1u) << c.what << "\n" << log;
         // Damage does not let a wrong password in.

@@ -59,8 +59,16 @@ TEST(ProfileLines, LineEndsAndEncodingsReadAsWritten) {
          kUpKey, 9, ProfileStatus::Ok},
         {"NUL inside a value", std::string("[A]\nX=5\0junk\n", 13), "A", "X", 5, ProfileStatus::Ok},
         {"NUL inside a name", std::string("[A]\nX\0=7\nX=5\n", 13), "A", "X", 5, ProfileStatus::Ok},
-        {"UTF-16 LE", std::string("\xFF\xFE[\0A\0]\0\n\0X\0=\0" "5\0\n\0", 18), "A", "X", 9, ProfileStatus::Encoding},
-        {"UTF-16 BE", std::string("\xFE\xFF\0[\0A\0]\0\n\0X\0=\0" "5\0\n", 18), "A", "X", 9, ProfileStatus::Encoding},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE[\0A\0]\0\n\0X\0=\0"
+                     "5\0\n\0",
+                     18),
+         "A", "X", 9, ProfileStatus::Encoding},
+        {"UTF-16 BE",
+         std::string("\xFE\xFF\0[\0A\0]\0\n\0X\0=\0"
+                     "5\0\n",
+                     18),
+         "A", "X", 9, ProfileStatus::Encoding},
         {"empty file", "", "A", "X", 9, ProfileStatus::Ok},
         {"only line ends", "\r\n\r\r\n\n", "A", "X", 9, ProfileStatus::Ok},
         {"padded header", "[ A ]\n  X  =  5  \n", "A", "X", 5, ProfileStatus::Ok},
@@ -174,7 +182,8 @@ TEST(ProfileSave, ReadOnlyFileIsLeftAloneEvenForRoot) {
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
     const int code = crash_kit::RunUnprivileged([&] {
-        if (geteuid() != 0 && getuid() == crash_kit::NOBODY) return static_cast<int>(WritePrivateProfileStrings(&change, 1, path.c_str()));
+        if (geteuid() != 0 && getuid() == crash_kit::NOBODY)
+            return static_cast<int>(WritePrivateProfileStrings(&change, 1, path.c_str()));
         return static_cast<int>(ProfileStatus::ReadOnly);  // not root: the case above is the check
     });
     chmod(dir.path().c_str(), 0700);
@@ -228,8 +237,8 @@ TEST(ProfileSave, FullDiskLeavesTheOldFileAndNoTemporary) {
     const std::string path = dir / "s.ini";
     // The limit lets the old file's size stand but not the new one's.
     const int code = crash_kit::RunWithFileLimit(4, [&] {
-        return static_cast<int>(WritePrivateProfileStrings(std::vector<ProfileString>{{"A", "X", "2"}}.data(), 1,
-                                                           path.c_str()));
+        return static_cast<int>(
+            WritePrivateProfileStrings(std::vector<ProfileString>{{"A", "X", "2"}}.data(), 1, path.c_str()));
     });
     EXPECT_EQ(code, static_cast<int>(ProfileStatus::Failed));
     EXPECT_EQ(dir.Read("s.ini"), "[A]\nX=1\n");
@@ -242,7 +251,7 @@ TEST(ProfileSave, OnlyOurOwnTemporariesAreRemoved) {
     dir.Write("real/s.ini", "[A]\nX=1\n");
     std::filesystem::create_symlink("real/s.ini", dir / "s.ini");
     const char* ours[] = {"real/s.ini.kltmpAb12Cd", "real/s.ini.kltmp000000"};
-    const char* theirs[] = {"real/s.ini.kltmpAb12C", "real/s.ini.backup", "real/other.ini.kltmpAb12Cd",
+    const char* theirs[] = {"real/s.ini.kltmpAb12C",  "real/s.ini.backup",     "real/other.ini.kltmpAb12Cd",
                             "real/s.ini.kltmpAb-2Cd", "s.ini.kltmpAb12Cd.old", "real/s.ini.kltmpAb12Cde"};
     for (const char* name : ours) dir.Write(name, "[A]\nX=");
     for (const char* name : theirs) dir.Write(name, "keep");
@@ -274,8 +283,8 @@ TEST(ProfilePaths, BackslashIsASeparatorOnlyWhereTheGamePutOne) {
 // Twelve keys in three sections, as the game's settings are.
 std::vector<ProfileString> TwelveKeys(const std::vector<std::string>& values) {
     static const char* const sections[3] = {kKeysSection, "Audio", "System"};
-    static const char* const keys[12] = {kUpKey, "Down", "Left", "Right", "Shot", "Rapid", "Bomb", "Hyper",
-                                         "BGM",  "SE",   "Auto", "Stage"};
+    static const char* const keys[12] = {kUpKey, "Down",  "Left", "Right", "Shot", "Rapid",
+                                         "Bomb", "Hyper", "BGM",  "SE",    "Auto", "Stage"};
     std::vector<ProfileString> items;
     for (int i = 0; i < 12; ++i) items.push_back({sections[i < 8 ? 0 : i < 10 ? 1 : 2], keys[i], values[i].c_str()});
     return items;
@@ -304,7 +313,8 @@ TEST(ProfileCrash, KillDuringSavesLeavesOldOrNewAndNoStrayFile) {
     crash_kit::KillLoop(
         kills, 15000,
         [&] {
-            for (int n = 0;; ++n) WritePrivateProfileStrings(TwelveKeys(n % 2 ? valuesB : valuesA).data(), 12, path.c_str());
+            for (int n = 0;; ++n)
+                WritePrivateProfileStrings(TwelveKeys(n % 2 ? valuesB : valuesA).data(), 12, path.c_str());
         },
         [&](int) {
             const std::string now = dir.Read("s.ini");

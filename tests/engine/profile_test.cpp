@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform.h"
 #include "crash_kit.h"
+#include "engine/platform.h"
 #include "temp_dir.h"
 
 namespace {
@@ -30,9 +30,9 @@ TEST(Profile, MissingOrJunkGivesDefaultAndLeadingDigitsCount) {
         const char* key;
         int expected;
     } cases[] = {
-        {"A", "Junk", 9}, {"A", "Lead", 42}, {"A", "Neg", -7}, {"A", "Empty", 9},
-        {"A", "Other", 9},  // belongs to another section
-        {"C", "Lead", 9},   {"B", "Other", 1},
+        {"A", "Junk", 9},  {"A", "Lead", 42}, {"A", "Neg", -7},
+        {"A", "Empty", 9}, {"A", "Other", 9},  // belongs to another section
+        {"C", "Lead", 9},  {"B", "Other", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetPrivateProfileIntA(c.section, c.key, 9, path.c_str()), c.expected) << c.section << "/" << c.key;
@@ -70,8 +70,8 @@ TEST(Profile, FailedWriteLeavesTheOldFile) {
     // cannot be made. The child drops root's privileges, so this bites in CI.
     ASSERT_EQ(chmod((dir / "s.ini").c_str(), 0666), 0);
     ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-    const int code = crash_kit::RunUnprivileged(
-        [&] { return WritePrivateProfileStringA("A", "X", "2", path.c_str()) ? 1 : 0; });
+    const int code =
+        crash_kit::RunUnprivileged([&] { return WritePrivateProfileStringA("A", "X", "2", path.c_str()) ? 1 : 0; });
     chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(code, 0) << "the write must fail (100: privileges could not be dropped)";
     EXPECT_EQ(dir.Read("s.ini"), "[A]\nX=1\n");

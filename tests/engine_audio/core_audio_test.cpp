@@ -22,7 +22,7 @@ protected:
         ASSERT_TRUE(engine->System_Initiate());
         cwd = std::make_unique<ScopedChdir>(dir.path());
         std::vector<uint8_t> wav = MakeWav16(44100, 1, Ramp(22050));  // 0.5 s
-        dir.Write("tone.mp3", std::string(wav.begin(), wav.end()));  // a WAV under an MP3 name
+        dir.Write("tone.mp3", std::string(wav.begin(), wav.end()));   // a WAV under an MP3 name
         std::vector<uint8_t> ogg = ReadFile(DataPath("tone22k_mono.ogg"));
         dir.Write("music.ogg", std::string(ogg.begin(), ogg.end()));
         std::vector<uint8_t> mp3 = ReadFile(DataPath("tone44k_stereo.mp3"));

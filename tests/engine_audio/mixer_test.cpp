@@ -128,8 +128,7 @@ TEST(Mixer, VoicesAreSummed) {
     m.Play(c, false, 20);
     m.Pause(c);
     std::vector<float> out = Render(m, 10);
-    for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(out[2 * i], RampSample(1000 + i) + RampSample(i) * 0.5f) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(out[2 * i], RampSample(1000 + i) + RampSample(i) * 0.5f) << i;
     EXPECT_EQ(m.VoiceCount(), 3);
 }
 

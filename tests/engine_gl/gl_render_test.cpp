@@ -169,8 +169,7 @@ TEST_F(GlBackend, BlendArithmetic) {
         if (c.texel) {
             ASSERT_NE(tex, 0u) << c.name;
         }
-        const Picture picture =
-            RenderOnce(c.clear, [&] { Draw(Quad(100, 100, 300, 200, c.vertex, tex, c.blend)); });
+        const Picture picture = RenderOnce(c.clear, [&] { Draw(Quad(100, 100, 300, 200, c.vertex, tex, c.blend)); });
         ASSERT_EQ(picture.width, 640) << c.name;
         ExpectNear(picture.At(200, 150), c.expected, c.name);
         // Outside the quad only the clear colour.
@@ -254,14 +253,22 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
         {"untextured, colour add or multiply", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, 0, 2 + i % 2); }, 1},
         {"alternating textures", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? b : a, 2); }, 1},
         {"textured and untextured", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 2 ? a : 0, 2); }, 1},
-        {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); }, 1},
-        {"three textures in turn", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 3 == 0 ? a : i % 3 == 1 ? b : c, 2); }, n / 2},
+        {"two textures, one after the other", [&](int i) { return Quad(0, 0, 4, 4, 0xFFFFFFFF, i < n / 2 ? a : b, 1); },
+         1},
+        {"three textures in turn",
+         [&](int i) {
+             return Quad(0, 0, 4, 4, 0xFFFFFFFF, i % 3 == 0 ? a : i % 3 == 1 ? b : c, 2);
+         },
+         n / 2},
         {"big quads, alternating textures", [&](int i) { return big(64, 0x80FFFFFF, i % 2 ? b : a, 2, 64); }, n},
         {"small quads, every blend mode", [&](int i) { return Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 4); }, 1},
         {"big quads, every blend mode", [&](int i) { return big(64, 0x80FFFFFF, a, i % 4, 64); }, n},
-        {"small then big", [&](int i) { return i < n / 2 ? Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 2) : big(64, 0x80FFFFFF, a, 0, 64); }, 2},
-        {"big, opaque and see-through in turn", [&](int i) { return big(64, i % 2 ? 0xFFFFFFFF : 0x80FFFFFF, a, 2, 64); }, n},
-        {"big, texel for pixel and scaled in turn", [&](int i) { return big(64, 0x80FFFFFF, a, 2, i % 2 ? 64 : 32); }, n},
+        {"small then big",
+         [&](int i) { return i < n / 2 ? Quad(0, 0, 4, 4, 0x80FFFFFF, a, i % 2) : big(64, 0x80FFFFFF, a, 0, 64); }, 2},
+        {"big, opaque and see-through in turn",
+         [&](int i) { return big(64, i % 2 ? 0xFFFFFFFF : 0x80FFFFFF, a, 2, 64); }, n},
+        {"big, texel for pixel and scaled in turn", [&](int i) { return big(64, 0x80FFFFFF, a, 2, i % 2 ? 64 : 32); },
+         n},
         {"small, texel for pixel and scaled in turn",
          [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0x80FFFFFF, a, 2); }, 1},
     };
@@ -429,8 +436,8 @@ TEST(Letterbox, ScalesToFitAndCentres) {
         Letterbox expected;
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}},      {1280, 960, {0, 0, 1280, 960}},   {1920, 1080, {240, 0, 1440, 1080}},
-        {1000, 300, {300, 0, 400, 300}},   {640, 1000, {0, 260, 640, 480}},  {1366, 768, {171, 0, 1024, 768}},
+        {640, 480, {0, 0, 640, 480}},    {1280, 960, {0, 0, 1280, 960}},  {1920, 1080, {240, 0, 1440, 1080}},
+        {1000, 300, {300, 0, 400, 300}}, {640, 1000, {0, 260, 640, 480}}, {1366, 768, {171, 0, 1024, 768}},
     };
     for (const Case& c : cases) {
         const Letterbox box = ComputeLetterbox(c.windowWidth, c.windowHeight, 640, 480);

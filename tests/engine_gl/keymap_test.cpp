@@ -73,15 +73,14 @@ const KeyCase kKeyCases[] = {
 };
 
 TEST(Keymap, TranslatesToVirtualKeys) {
-    for (const KeyCase& c : kKeyCases)
-        EXPECT_EQ(VirtualKeyFromSdl(c.keycode, c.scancode, c.numLock), c.vk) << c.name;
+    for (const KeyCase& c : kKeyCases) EXPECT_EQ(VirtualKeyFromSdl(c.keycode, c.scancode, c.numLock), c.vk) << c.name;
 }
 
 TEST(Keymap, KeyboardVirtualKeysAreThoseSomeKeyGives) {
-    for (int vk : {int('A'), int('Z'), int('0'), int('9'), 13, 16, 17, 18, 27, 32, 37, 40, 96, 105, 112, 123, 160, 165, 186, 222, 226})
+    for (int vk : {int('A'), int('Z'), int('0'), int('9'), 13,  16,  17,  18,  27,  32, 37,
+                   40,       96,       105,      112,      123, 160, 165, 186, 222, 226})
         EXPECT_TRUE(IsKeyboardVirtualKey(vk)) << vk;
-    for (int vk : {-5, 0, 1, 7, 10, 64, 124, 200, 255, 256, 300})
-        EXPECT_FALSE(IsKeyboardVirtualKey(vk)) << vk;
+    for (int vk : {-5, 0, 1, 7, 10, 64, 124, 200, 255, 256, 300}) EXPECT_FALSE(IsKeyboardVirtualKey(vk)) << vk;
 }
 
 TEST(Keymap, SideCodesHoldTheGenericModifier) {

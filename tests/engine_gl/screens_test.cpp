@@ -57,7 +57,12 @@ struct ToolRun {
 
 std::vector<ToolRun> Runs() {
     return {
-        {"menus", "kestrelune-replay", 3, kSource + "/tests/replays/menus.txt", false, 1013,
+        {"menus",
+         "kestrelune-replay",
+         3,
+         kSource + "/tests/replays/menus.txt",
+         false,
+         1013,
          {{"title", 290}, {"options", 475}, {"bomb", 1012}}},
         {"scene", "kestrelune-scene", 1, "", true, 1501, {{"scene", 1500}}},
     };
@@ -235,7 +240,8 @@ TEST(Screens, DrawnAsTheReferencePictures) {
                     if (WallClockPixel(x, y)) continue;
                     const size_t i = (size_t(y) * drawn.width + x) * 4;
                     int worst = 0;
-                    for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
+                    for (int c = 0; c < 3; ++c)
+                        worst = std::max(worst, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));
                     if (worst == 0) continue;
                     if (differing++ == 0) firstX = x, firstY = y;
                     largest = std::max(largest, worst);

@@ -73,12 +73,12 @@ TEST_F(EndingTest, CreditStripsOpenHoldAndCloseOnTheirFrames) {
         std::vector<Drawn> strips;  // source y, source h, drawn y
     };
     const Case cases[] = {
-        {350, {{{0, 40, 300, 30}, 170, 225, 30}}},                                  // strip 1 half open
+        {350, {{{0, 40, 300, 30}, 170, 225, 30}}},                                    // strip 1 half open
         {400, {{{0, 40, 300, 60}, 170, 210, 60}, {{0, 40, 300, 60}, 170, 210, 60}}},  // boundary: both
-        {650, {{{0, 70, 300, 30}, 170, 210, 30}}},                                  // wiped from its top
-        {1150, {{{0, 220, 300, 85}, 170, 195, 85}}},                                // strip 3 rises 0.9
+        {650, {{{0, 70, 300, 30}, 170, 210, 30}}},                                    // wiped from its top
+        {1150, {{{0, 220, 300, 85}, 170, 195, 85}}},                                  // strip 3 rises 0.9
         {1300, {{{0, 220, 300, 170}, 170, 150, 170}}},
-        {2950, {{{0, 590, 300, 60}, 170, 210, 60}}},                                // the last one never closes
+        {2950, {{{0, 590, 300, 60}, 170, 210, 60}}},  // the last one never closes
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
@@ -159,8 +159,8 @@ TEST_F(EndingTest, EachNewEscapePressRestartsTheFinalFade) {
     Steps(40);  // held: no restart
     EXPECT_EQ(FrameCounter, 3913);
     const std::vector<hgeQuad>& quads = headless::FrameQuads();
-    const auto backdrop = std::find_if(quads.begin(), quads.end(),
-                                       [](const hgeQuad& q) { return q.tex == TextureTable[34]; });
+    const auto backdrop =
+        std::find_if(quads.begin(), quads.end(), [](const hgeQuad& q) { return q.tex == TextureTable[34]; });
     ASSERT_NE(backdrop, quads.end());
     EXPECT_EQ(backdrop->v[0].col >> 24, (4000u - 3913u) * 2u);  // fading
     Engine_SetKey(VK_ESCAPE, false);

@@ -56,8 +56,8 @@ protected:
     void SetUp() override {
         std::filesystem::create_directories(dir_ / "Graphics");
         std::filesystem::create_directories(dir_ / "Music");
-        for (const char* name : {"font1.png", "font2.png", "menuchose.png", "title.jpg", "titlechose.png",
-                                 "chose2.png", "chose3.png", "player1.png"})
+        for (const char* name : {"font1.png", "font2.png", "menuchose.png", "title.jpg", "titlechose.png", "chose2.png",
+                                 "chose3.png", "player1.png"})
             dir_.Write(std::string("Graphics/") + name, Ppm(SHEET, SHEET));
         dir_.Write("Music/title.ogg", SilentWav(8000));
         std::filesystem::remove(dir_ / SETTINGS_FILE_NAME);  // cases that restart begin with defaults

@@ -110,12 +110,10 @@ TEST_F(FrontEndTest, OptionValuesStepAndWrapAtBothEnds) {
     Press(VK_RETURN);
     ASSERT_EQ(GameMode, 3);
     const AdjustCase cases[] = {
-        {1, &BgmVolume, 0, VK_LEFT, 100},   {1, &BgmVolume, 100, VK_RIGHT, 0},
-        {1, &BgmVolume, 50, VK_LEFT, 45},   {1, &BgmVolume, 95, VK_RIGHT, 100},
-        {2, &SeVolume, 5, VK_LEFT, 0},      {2, &SeVolume, 0, VK_LEFT, 100},
-        {3, &AutoBombSetting, 1, VK_RIGHT, 0}, {3, &AutoBombSetting, 0, VK_LEFT, 1},
-        {4, &StartStage, 1, VK_LEFT, 6},    {4, &StartStage, 6, VK_RIGHT, 1},
-        {4, &StartStage, 3, VK_RIGHT, 4},
+        {1, &BgmVolume, 0, VK_LEFT, 100},      {1, &BgmVolume, 100, VK_RIGHT, 0},    {1, &BgmVolume, 50, VK_LEFT, 45},
+        {1, &BgmVolume, 95, VK_RIGHT, 100},    {2, &SeVolume, 5, VK_LEFT, 0},        {2, &SeVolume, 0, VK_LEFT, 100},
+        {3, &AutoBombSetting, 1, VK_RIGHT, 0}, {3, &AutoBombSetting, 0, VK_LEFT, 1}, {4, &StartStage, 1, VK_LEFT, 6},
+        {4, &StartStage, 6, VK_RIGHT, 1},      {4, &StartStage, 3, VK_RIGHT, 4},
     };
     for (const AdjustCase& c : cases) {
         SCOPED_TRACE(c.row * 1000 + c.start);
@@ -137,9 +135,8 @@ TEST_F(FrontEndTest, OptionValuesOffTheStepsWrapOnlyAtTheNamedEnds) {
     Press(VK_RETURN);
     ASSERT_EQ(GameMode, 3);
     const AdjustCase cases[] = {
-        {1, &BgmVolume, 98, VK_RIGHT, 103}, {1, &BgmVolume, 3, VK_LEFT, -2},
-        {2, &SeVolume, -3, VK_LEFT, -8},    {2, &SeVolume, 37, VK_RIGHT, 42},
-        {4, &StartStage, 0, VK_LEFT, -1},   {4, &StartStage, 0, VK_RIGHT, 1},
+        {1, &BgmVolume, 98, VK_RIGHT, 103}, {1, &BgmVolume, 3, VK_LEFT, -2},      {2, &SeVolume, -3, VK_LEFT, -8},
+        {2, &SeVolume, 37, VK_RIGHT, 42},   {4, &StartStage, 0, VK_LEFT, -1},     {4, &StartStage, 0, VK_RIGHT, 1},
         {4, &StartStage, 9, VK_RIGHT, 10},  {3, &AutoBombSetting, 5, VK_LEFT, 1},
     };
     for (const AdjustCase& c : cases) {
@@ -245,8 +242,15 @@ TEST_F(FrontEndTest, KeyPanelDrawsGlyphsMarksAndNames) {
         {1, 'K', {{374, 70, 360}}},
         {2, '7', {{374, 142, 252}}},
         {3, 112, {{374, 70, 576}}},  // a function key: the mark only
-        {4, 20, {{374, 70, 576}, {330, 142, 288}, {350, 70, 288}, {370, 70, 396},
-                 {390, 178, 396}, {410, 106, 360}, {430, 70, 360}}},  // "CAPSLK"
+        {4,
+         20,
+         {{374, 70, 576},
+          {330, 142, 288},
+          {350, 70, 288},
+          {370, 70, 396},
+          {390, 178, 396},
+          {410, 106, 360},
+          {430, 70, 360}}},  // "CAPSLK"
     };
     for (const KeyGlyphCase& c : cases) KeyBindings[c.row] = c.code;
     headless::Step();
@@ -279,10 +283,14 @@ TEST_F(FrontEndTest, OutOfRangeOptionValuesShowAsRead) {
     Steps(40);
     const float b = static_cast<float>(PanelSlideB);
     const ShownValueCase cases[] = {
-        {-50, 99, {{b - 36, 142, 468}, {b - 16, 70, 252}, {b + 4, 70, 216}, {b + 20, 106, 468}},
+        {-50,
+         99,
+         {{b - 36, 142, 468}, {b - 16, 70, 252}, {b + 4, 70, 216}, {b + 20, 106, 468}},
          {{b - 10, 214, 252}, {b + 10, 214, 252}}},
         {100, 3, {{b - 36, 106, 216}, {b - 16, 70, 216}, {b + 4, 70, 216}, {b + 20, 106, 468}}, {{b, 178, 216}}},
-        {-2147483647 - 1, 123456, {{b - 36, 142, 468}, {b - 16, 142, 468}, {b + 4, 142, 468}, {b + 20, 106, 468}},
+        {-2147483647 - 1,
+         123456,
+         {{b - 36, 142, 468}, {b - 16, 142, 468}, {b + 4, 142, 468}, {b + 20, 106, 468}},
          {{b - 20, 142, 468}, {b, 142, 468}, {b + 20, 142, 468}}},
         {-5, -7, {{b - 16, 142, 468}, {b + 4, 70, 252}, {b + 20, 106, 468}}, {{b - 10, 142, 468}, {b + 10, 142, 252}}},
     };

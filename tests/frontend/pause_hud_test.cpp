@@ -147,8 +147,8 @@ protected:
     static std::string DigitsAt(float rowY, float scale, float minX, float maxX) {
         std::vector<hgeQuad> row;
         for (const hgeQuad& q : headless::FrameQuads())
-            if (q.tex == TextureTable[8] && std::fabs(q.v[0].y - (rowY - 12 * scale)) < 0.01f &&
-                q.v[0].x >= minX && q.v[0].x < maxX && q.v[1].x > q.v[0].x)
+            if (q.tex == TextureTable[8] && std::fabs(q.v[0].y - (rowY - 12 * scale)) < 0.01f && q.v[0].x >= minX &&
+                q.v[0].x < maxX && q.v[1].x > q.v[0].x)
                 row.push_back(q);
         std::sort(row.begin(), row.end(), [](const hgeQuad& a, const hgeQuad& b) { return a.v[0].x < b.v[0].x; });
         std::string digits;
@@ -194,7 +194,7 @@ struct ExtendCase {
 
 TEST_F(HudTest, ExtendsAtThirtyHundredAndTwoHundredMillion) {
     const ExtendCase cases[] = {
-        {29999999, 0, 0}, {30000000, 0, 1}, {99999999, 1, 1}, {100000000, 1, 2},
+        {29999999, 0, 0},  {30000000, 0, 1},  {99999999, 1, 1},  {100000000, 1, 2},
         {200000000, 2, 3}, {250000000, 0, 3}, {900000000, 3, 3},
     };
     for (const ExtendCase& c : cases) {

@@ -159,13 +159,12 @@ TEST_P(BulletHitTest, AnAimedBulletHitsTheShipAndTheHitIsResolved) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Play, BulletHitTest,
-    ::testing::Values(HitCase{"AutoBombSpendsABomb", 1, 2, 2, 2, 1, true, false, false},
-                      HitCase{"AutoBombOffCostsALife", 0, 2, 2, 1, 3, false, true, false},
-                      HitCase{"NoBombLeftCostsALife", 1, 0, 2, 1, 3, false, true, false},
-                      HitCase{"LastLifeOpensTheContinueMenu", 0, 2, 0, -1, 3, false, true, true}),
-    [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Play, BulletHitTest,
+                         ::testing::Values(HitCase{"AutoBombSpendsABomb", 1, 2, 2, 2, 1, true, false, false},
+                                           HitCase{"AutoBombOffCostsALife", 0, 2, 2, 1, 3, false, true, false},
+                                           HitCase{"NoBombLeftCostsALife", 1, 0, 2, 1, 3, false, true, false},
+                                           HitCase{"LastLifeOpensTheContinueMenu", 0, 2, 0, -1, 3, false, true, true}),
+                         [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 
 class TurretLaserTest : public PlayTest, public ::testing::WithParamInterface<bool> {};
 

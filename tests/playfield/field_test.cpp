@@ -99,10 +99,10 @@ TEST_F(FieldTest, PassesDrawInTheFixedOrderByDepth) {
 
     PlayFieldFrame();
 
-    const std::vector<std::string> expected = {
-        "eff 0.9",    "enemy 0.86", "shot",       "eff 0.85",   "eff 0.88",     "ring",
-        "bullet 0.8", "item",       "ground enemy", "enemy 0.85", "eff kind 1", "player",
-        "bullet 0.75", "bullet 0.705", "eff 0.5",  "bullet 0.5", "eff 0.21"};
+    const std::vector<std::string> expected = {"eff 0.9",    "enemy 0.86", "shot",        "eff 0.85",     "eff 0.88",
+                                               "ring",       "bullet 0.8", "item",        "ground enemy", "enemy 0.85",
+                                               "eff kind 1", "player",     "bullet 0.75", "bullet 0.705", "eff 0.5",
+                                               "bullet 0.5", "eff 0.21"};
     EXPECT_EQ(DrawOrder(byX), expected);
 }
 
@@ -185,8 +185,11 @@ TEST_F(FieldTest, StageThreeFogDriftsInsideItsWindow) {
     const struct {
         int frame, copies;
         float x0;
-    } cases[] = {{1299, 0, 0}, {1300, 2, 64 - 2 * (1300 % 256)}, {1555, 2, 64 - 2 * (1555 % 256)},
-                 {7000, 2, 64 - 2 * (7000 % 256)}, {7001, 0, 0}};
+    } cases[] = {{1299, 0, 0},
+                 {1300, 2, 64 - 2 * (1300 % 256)},
+                 {1555, 2, 64 - 2 * (1555 % 256)},
+                 {7000, 2, 64 - 2 * (7000 % 256)},
+                 {7001, 0, 0}};
     for (const auto& c : cases) {
         EngineInterface->Gfx_BeginScene();
         SharedSprite->SetBlendMode(BLEND_COLORADD_ALPHAADD);
@@ -246,22 +249,22 @@ TEST_F(FieldTest, StageFiveOverlayPicksItsPiecesByScroll) {
 TEST_F(FieldTest, SoundEntriesPlayTheirStreamAtTheirLoudness) {
     // streams in load order; se_tan00 is loaded twice
     const char* const loadOrder[SOUND_EFFECT_COUNT] = {
-        "tan00",  "tan00",   "tan01",    "tan02",   "kira00",  "kira01", "kira02",  "shoot1",  "enep01",
-        "enep02", "damage00", "item00",  "item01",  "graze",   "pldead00", "border", "gun00",   "cat00",
-        "ch00",   "ex",      "timeout",  "green",   "lazer00", "lazer01", "lazer02", "power0", "power1",
-        "powerup", "nep00",  "extend",   "slash",   "boon00",  "don00"};
+        "tan00",   "tan00",    "tan01",   "tan02",  "kira00",  "kira01",   "kira02",  "shoot1", "enep01",
+        "enep02",  "damage00", "item00",  "item01", "graze",   "pldead00", "border",  "gun00",  "cat00",
+        "ch00",    "ex",       "timeout", "green",  "lazer00", "lazer01",  "lazer02", "power0", "power1",
+        "powerup", "nep00",    "extend",  "slash",  "boon00",  "don00"};
     const struct {
         const char* name;
         int copy;    // which load of that name
         int factor;  // -1: never raised, loudness free
     } table[SOUND_ENTRY_COUNT] = {
-        {"tan00", 0, 15},   {"tan01", 0, 20},   {"tan02", 0, 20},  {"kira00", 0, 50},  {"kira01", 0, 20},
-        {"kira02", 0, 20},  {"shoot1", 0, 60},  {"enep01", 0, 50}, {"enep02", 0, 25},  {"damage00", 0, -1},
-        {"item00", 0, 30},  {"item01", 0, 30},  {"graze", 0, 30},  {"pldead00", 0, 30}, {"border", 0, 100},
-        {"gun00", 0, 40},   {"ch00", 0, 100},   {"timeout", 0, 100}, {"cat00", 0, 80}, {"tan00", 1, 45},
-        {"ex", 0, 60},      {"green", 0, 60},   {"lazer00", 0, 40}, {"lazer01", 0, 40}, {"lazer02", 0, 40},
-        {"power0", 0, 60},  {"power1", 0, 60},  {"nep00", 0, 60},  {"lazer00", 0, 70}, {"extend", 0, 50},
-        {"powerup", 0, 60}, {"slash", 0, 60},   {"boon00", 0, 100}, {"don00", 0, 100}};
+        {"tan00", 0, 15},   {"tan01", 0, 20},  {"tan02", 0, 20},    {"kira00", 0, 50},   {"kira01", 0, 20},
+        {"kira02", 0, 20},  {"shoot1", 0, 60}, {"enep01", 0, 50},   {"enep02", 0, 25},   {"damage00", 0, -1},
+        {"item00", 0, 30},  {"item01", 0, 30}, {"graze", 0, 30},    {"pldead00", 0, 30}, {"border", 0, 100},
+        {"gun00", 0, 40},   {"ch00", 0, 100},  {"timeout", 0, 100}, {"cat00", 0, 80},    {"tan00", 1, 45},
+        {"ex", 0, 60},      {"green", 0, 60},  {"lazer00", 0, 40},  {"lazer01", 0, 40},  {"lazer02", 0, 40},
+        {"power0", 0, 60},  {"power1", 0, 60}, {"nep00", 0, 60},    {"lazer00", 0, 70},  {"extend", 0, 50},
+        {"powerup", 0, 60}, {"slash", 0, 60},  {"boon00", 0, 100},  {"don00", 0, 100}};
     HSTREAM saved[SOUND_EFFECT_COUNT];
     std::memcpy(saved, SoundEffects, sizeof saved);
     for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) SoundEffects[i] = 1000 + i;  // tags, not real streams
@@ -289,9 +292,7 @@ TEST_F(FieldTest, SoundEntriesPlayTheirStreamAtTheirLoudness) {
 }
 
 TEST_F(FieldTest, HyperRingTicksFollowTheTimer) {
-    const struct {
-        int ship, timer, ticks;
-    } cases[] = {{1, 1024, 360}, {2, 512, 180}, {3, 2048, 360}, {3, 1024, 180}};
+    const struct { int ship, timer, ticks; } cases[] = {{1, 1024, 360}, {2, 512, 180}, {3, 2048, 360}, {3, 1024, 180}};
     for (const auto& c : cases) {
         EngineInterface->Gfx_BeginScene();
         ShipType = c.ship;

@@ -14,7 +14,8 @@ TEST_F(PlayerTest, MovesAtItsShipSpeedAndDividesTheDiagonalBy141) {
         int ship;
         bool slow;
         float speed;
-    } cases[] = {{1, false, 3.5f}, {1, true, 1.5f}, {2, false, 4.5f}, {2, true, 2.0f}, {3, false, 4.0f}, {3, true, 1.75f}};
+    } cases[] = {{1, false, 3.5f}, {1, true, 1.5f},  {2, false, 4.5f},
+                 {2, true, 2.0f},  {3, false, 4.0f}, {3, true, 1.75f}};
     for (const auto& c : cases) {
         for (bool diagonal : {false, true}) {
             ShipType = c.ship;
@@ -89,9 +90,7 @@ TEST_F(PlayerTest, HitIsReportedOnlyWhenVulnerableAndNothingPending) {
 }
 
 TEST_F(PlayerTest, DeathSetsBombsFromTheDeathCount) {
-    const struct {
-        int deathsBefore, bombs;
-    } cases[] = {{0, 3}, {2, 5}, {3, 6}, {7, 6}};
+    const struct { int deathsBefore, bombs; } cases[] = {{0, 3}, {2, 5}, {3, 6}, {7, 6}};
     for (const auto& c : cases) {
         DeathCount = c.deathsBefore;
         Bombs = 0;
@@ -158,8 +157,8 @@ TEST_F(PlayerTest, ShipFrameFollowsBankAndClock) {
     const struct {
         int bank, frame;
         float srcX, srcY;
-    } cases[] = {{0, 0, 0, 0},     {0, 13, 96, 0},   {0, 31, 224, 0},  {0, 45, 96, 0},     {5, 0, 32, 96},
-                 {15, 0, 96, 96},  {16, 9, 160, 96}, {16, 31, 224, 96}, {-3, 0, 0, 48},    {-8, 0, 64, 48},
+    } cases[] = {{0, 0, 0, 0},     {0, 13, 96, 0},     {0, 31, 224, 0},   {0, 45, 96, 0}, {5, 0, 32, 96},
+                 {15, 0, 96, 96},  {16, 9, 160, 96},   {16, 31, 224, 96}, {-3, 0, 0, 48}, {-8, 0, 64, 48},
                  {-15, 0, 96, 48}, {-16, 20, 192, 48}, {0, -5, -32, 0}};
     HitPending = 5;  // no movement, so the held key only keeps the bank from relaxing
     for (const auto& c : cases) {
@@ -215,10 +214,10 @@ TEST_F(PlayerTest, ShipOptionsAndMarkerAreDrawnAroundTheShip) {
         float x, y, w, h;
         double rot;
     } expected[] = {
-        {300, 400, 32, 60, 0},                       // ship, stretched
-        {320, 388, 16, 16, wrap(10 * 6 / 57.3)},     // right option
-        {280, 388, 16, 16, wrap(79 * 6 / 57.3)},     // left option
-        {300, 400, 12, 12, wrap(-70 * 3 / 57.3)},    // hit-box marker at scale 1.5
+        {300, 400, 32, 60, 0},                     // ship, stretched
+        {320, 388, 16, 16, wrap(10 * 6 / 57.3)},   // right option
+        {280, 388, 16, 16, wrap(79 * 6 / 57.3)},   // left option
+        {300, 400, 12, 12, wrap(-70 * 3 / 57.3)},  // hit-box marker at scale 1.5
     };
     for (int i = 0; i < 4; ++i) {
         const hgeQuad& q = quads[i];

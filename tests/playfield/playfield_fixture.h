@@ -10,14 +10,13 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
-#include "support/headless_engine.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/angles.h"
-#include "playfield/heading.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
+#include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
@@ -28,6 +27,7 @@
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stage_state.h"
+#include "support/headless_engine.h"
 
 namespace kltest {
 

@@ -15,7 +15,8 @@ TEST_F(ShotsTest, BurstVolleyPerShipType) {
     const struct {
         int ship, timer, shots;
         bool sound;
-    } cases[] = {{1, 29, 9 + 10, true}, {2, 29, 7 + 6, true}, {3, 13, 7 + 6, true}, {1, 10, 0, false}, {1, 28, 0, false}};
+    } cases[] = {
+        {1, 29, 9 + 10, true}, {2, 29, 7 + 6, true}, {3, 13, 7 + 6, true}, {1, 10, 0, false}, {1, 28, 0, false}};
     for (const auto& c : cases) {
         ClearShotTable();
         SoundRequest[6] = 0;
@@ -65,9 +66,7 @@ TEST_F(ShotsTest, ShipOneVolleyShotFields) {
 }
 
 TEST_F(ShotsTest, HyperVolleyOnEverySixthFrame) {
-    const struct {
-        int ship, shots;
-    } cases[] = {{1, 3 + 8}, {2, 3 + 4}, {3, 3 + 6}};
+    const struct { int ship, shots; } cases[] = {{1, 3 + 8}, {2, 3 + 4}, {3, 3 + 6}};
     for (const auto& c : cases) {
         ClearShotTable();
         ShipType = c.ship;
@@ -258,7 +257,7 @@ TEST_F(ShotsTest, LaserComboPeriodByBossAndHyper) {
         uint8_t boss;
         int hyper, stock, hold;
         bool step;
-    } cases[] = {{0, 0, 0, 120, true}, {0, 0, 0, 90, false}, {1, 0, 0, 90, true},
+    } cases[] = {{0, 0, 0, 120, true},  {0, 0, 0, 90, false},   {1, 0, 0, 90, true},
                  {0, 500, 3, 56, true}, {0, 500, 3, 60, false}, {1, 500, 3, 65, true}};
     for (const auto& c : cases) {
         ClearEnemyTable();
@@ -277,9 +276,7 @@ TEST_F(ShotsTest, LaserComboPeriodByBossAndHyper) {
 }
 
 TEST_F(ShotsTest, BombBlastLivesItsSpanDamagingTangibleEnemies) {
-    const struct {
-        int kind, life;
-    } cases[] = {{SHOT_BOMB, 150}, {SHOT_AUTOBOMB, 40}};
+    const struct { int kind, life; } cases[] = {{SHOT_BOMB, 150}, {SHOT_AUTOBOMB, 40}};
     for (const auto& c : cases) {
         ClearEnemyTable();
         ClearShotTable();
@@ -400,8 +397,6 @@ TEST_F(ShotsTest, FullTablesRefuseSpawns) {
     EXPECT_EQ(BulletTable.free[b], 1);
     EXPECT_EQ(ItemsInUse(), ITEM_SLOTS);
 }
-
-
 
 // The shots pass tests each shot against the enemies it can hit, as a lone
 // update would: immune enemies are passed by, every overlap counts.

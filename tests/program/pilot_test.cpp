@@ -144,8 +144,8 @@ TEST_F(PilotTest, KeepLivesRestoresTheStageStartLivesButTheDeathCounts) {
 TEST(PilotArgs, PilotKeepLivesAndExpectClears) {
     ReplayOptions o;
     std::string error;
-    ASSERT_TRUE(ParseReplayArgs({"--workdir", "d", "--frames", "5", "--pilot", "--keep-lives", "--expect-clears", "2-6"},
-                                o, error))
+    ASSERT_TRUE(ParseReplayArgs(
+        {"--workdir", "d", "--frames", "5", "--pilot", "--keep-lives", "--expect-clears", "2-6"}, o, error))
         << error;
     EXPECT_TRUE(o.pilot);
     EXPECT_TRUE(o.keepLives);

@@ -16,16 +16,17 @@
 
 // Every picture the game loads, so texture counts mean something.
 inline const char* const ALL_PICTURES[] = {
-    "logo.png", "bullet1.png", "bullet2.png", "bullet3.png", "bullet4.png", "bullet5.png", "color.png",
-    "enemy1.png", "fog.png", "font1.png", "font2.png", "font3.png", "bomb.png", "laser.png", "font6.png",
-    "font7.png", "font8.png", "stageclear.png", "player1.png", "player2.png", "player2b.png", "shadow.png",
-    "slowmode.png", "window.png", "particles.png", "enemy2.png", "fire.png", "bullet6.png", "bullet7.png",
-    "titlechose.png", "chose2.png", "title.jpg", "chose3.png", "menuchose.png", "backam1.jpg", "backam2.jpg",
-    "backam3.jpg", "backam4.jpg", "stage2ba.jpg", "stage2ba2.jpg", "stage2boss.png", "stage3ba.jpg",
-    "stage3ba2.png", "stage3ba3.png", "stage3ba4.png", "stage3boss.png", "stage4boss.png", "stage5ba.jpg",
-    "stage5ba2.png", "stage5ba3.jpg", "stage5ba4.png", "stage5ba5.jpg", "stage5boss.png", "stage6ba.jpg",
-    "stage6ba2.png", "stage6ba3.jpg", "stage6boss.png", "finalboss.png", "stage7boss.png", "truebossback.jpg",
-    "talklist.png", "staff.png",
+    "logo.png",      "bullet1.png",   "bullet2.png",    "bullet3.png",    "bullet4.png",    "bullet5.png",
+    "color.png",     "enemy1.png",    "fog.png",        "font1.png",      "font2.png",      "font3.png",
+    "bomb.png",      "laser.png",     "font6.png",      "font7.png",      "font8.png",      "stageclear.png",
+    "player1.png",   "player2.png",   "player2b.png",   "shadow.png",     "slowmode.png",   "window.png",
+    "particles.png", "enemy2.png",    "fire.png",       "bullet6.png",    "bullet7.png",    "titlechose.png",
+    "chose2.png",    "title.jpg",     "chose3.png",     "menuchose.png",  "backam1.jpg",    "backam2.jpg",
+    "backam3.jpg",   "backam4.jpg",   "stage2ba.jpg",   "stage2ba2.jpg",  "stage2boss.png", "stage3ba.jpg",
+    "stage3ba2.png", "stage3ba3.png", "stage3ba4.png",  "stage3boss.png", "stage4boss.png", "stage5ba.jpg",
+    "stage5ba2.png", "stage5ba3.jpg", "stage5ba4.png",  "stage5ba5.jpg",  "stage5boss.png", "stage6ba.jpg",
+    "stage6ba2.png", "stage6ba3.jpg", "stage6boss.png", "finalboss.png",  "stage7boss.png", "truebossback.jpg",
+    "talklist.png",  "staff.png",
 };
 
 // A 2 x 2 white picture; the decoder goes by content, so .jpg names take it too.

@@ -6,16 +6,16 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "program_harness.h"
+#include "shell/frame.h"
 #include "shell/game_state.h"
 #include "shell/input.h"
-#include "shell/frame.h"
 #include "shell/lifecycle.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 
 namespace {
 
-const char* const SYSTEM = "\xCF\xB5\xCD\xB3";                      // 系统
+const char* const SYSTEM = "\xCF\xB5\xCD\xB3";                       // 系统
 const char* const START_STAGE = "\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8";  // 开始关卡
 
 TEST_F(ProgramTest, FirstRunInEmptyFolderWritesTheTwelveDefaults) {
@@ -221,8 +221,8 @@ std::string SilentWav(int samples) {
         return s;
     };
     const uint32_t data = static_cast<uint32_t>(samples) * 2;
-    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) +
-           le(44100, 4) + le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
+    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) +
+           le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
 }
 
 TEST_F(ProgramTest, OneShotSoundsAreReleasedOnceFinished) {

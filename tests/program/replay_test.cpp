@@ -59,10 +59,13 @@ TEST(ReplayArgs, OptionsAndErrors) {
     EXPECT_EQ(o.screenshots[1], (std::pair<int, std::string>{5, "/b/c.png"}));
     EXPECT_TRUE(o.printState);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--frames", "5"}, {"--workdir", "d"}, {"--workdir", "d", "--frames", "x"},
-          {"--workdir", "d", "--frames", "5", "--backend", "gl"}, {"--workdir", "d", "--frames", "5", "--bogus"},
-          {"--workdir", "d", "--frames", "5", "--screenshot", "12"}, {"--workdir", "d", "--frames"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--frames", "5"},
+                                                {"--workdir", "d"},
+                                                {"--workdir", "d", "--frames", "x"},
+                                                {"--workdir", "d", "--frames", "5", "--backend", "gl"},
+                                                {"--workdir", "d", "--frames", "5", "--bogus"},
+                                                {"--workdir", "d", "--frames", "5", "--screenshot", "12"},
+                                                {"--workdir", "d", "--frames"}}) {
         ReplayOptions r;
         EXPECT_FALSE(ParseReplayArgs(bad, r, error));
         EXPECT_FALSE(error.empty());
@@ -90,7 +93,9 @@ std::string RunScripted(const std::string& workdir, const std::string& script, u
 
 std::string Field(const std::string& report, const std::string& name) {
     const size_t at = report.find("\n" + name + "=");
-    if (at == std::string::npos) return report.rfind(name + "=", 0) == 0 ? report.substr(name.size() + 1, report.find('\n') - name.size() - 1) : "";
+    if (at == std::string::npos)
+        return report.rfind(name + "=", 0) == 0 ? report.substr(name.size() + 1, report.find('\n') - name.size() - 1)
+                                                : "";
     const size_t start = at + name.size() + 2;
     return report.substr(start, report.find('\n', start) - start);
 }

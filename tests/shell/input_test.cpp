@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/backend.h"
-#include "support/headless_engine.h"
 #include "shell/input.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "support/headless_engine.h"
 
 namespace {
 

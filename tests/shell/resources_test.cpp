@@ -53,11 +53,10 @@ std::vector<std::string> Loads(std::initializer_list<const char*> files) {
 TEST_F(Schedule, TextureGroupsLoadInTheirOrderWithTwoFilesTwice) {
     EXPECT_EQ(CallsOf(50), Loads({"bullet1.png", "bullet2.png", "bullet3.png", "bullet4.png", "bullet5.png",
                                   "color.png", "enemy1.png", "fog.png", "font1.png", "font2.png", "font3.png",
-                                  "bomb.png", "laser.png", "font6.png", "font7.png", "font8.png",
-                                  "stageclear.png"}));
-    EXPECT_EQ(CallsOf(100), Loads({"shadow.png", "slowmode.png", "color.png", "logo.png", "player1.png",
-                                   "player2.png", "player2b.png", "window.png", "particles.png", "enemy2.png",
-                                   "font3.png", "fire.png", "bullet6.png", "bullet7.png"}));
+                                  "bomb.png", "laser.png", "font6.png", "font7.png", "font8.png", "stageclear.png"}));
+    EXPECT_EQ(CallsOf(100), Loads({"shadow.png", "slowmode.png", "color.png", "logo.png", "player1.png", "player2.png",
+                                   "player2b.png", "window.png", "particles.png", "enemy2.png", "font3.png", "fire.png",
+                                   "bullet6.png", "bullet7.png"}));
     EXPECT_EQ(TextureTable[16], 0u);
     EXPECT_NE(TextureTable[18], 0u);
     EXPECT_NE(TextureTable[18], LogoTexture);  // a texture of its own
@@ -122,13 +121,8 @@ TEST_F(Schedule, SoundsAndSpritesOfFrames150And180) {
 TEST_F(Schedule, Frame200FreesTheLogoAndBringsUpTheTitleInOrder) {
     for (int f : {50, 100, 150, 180}) RunLoadingSchedule(f);
     const std::vector<std::string> expected = {
-        "free",
-        "load Graphics/titlechose.png",
-        "load Graphics/chose2.png",
-        "stream Music/title.ogg",
-        "play 1 0",
-        "load Graphics/title.jpg",
-        "load Graphics/chose3.png",
+        "free",     "load Graphics/titlechose.png", "load Graphics/chose2.png", "stream Music/title.ogg",
+        "play 1 0", "load Graphics/title.jpg",      "load Graphics/chose3.png",
     };
     EXPECT_EQ(CallsOf(200), expected);
     EXPECT_EQ(LogoTexture, 0u);
@@ -157,8 +151,14 @@ using StageFiles = std::vector<std::pair<int, const char*>>;
 class StageTextures : public ::testing::Test {
 protected:
     FakeEngine engine;
-    void SetUp() override { ResetAllGameState(); EngineInterface = &engine; }
-    void TearDown() override { ResetAllGameState(); EngineInterface = &engine; }
+    void SetUp() override {
+        ResetAllGameState();
+        EngineInterface = &engine;
+    }
+    void TearDown() override {
+        ResetAllGameState();
+        EngineInterface = &engine;
+    }
 };
 
 TEST_F(StageTextures, EachStageLoadsItsPicturesLeftToRightAndFreesThemAll) {
@@ -166,12 +166,22 @@ TEST_F(StageTextures, EachStageLoadsItsPicturesLeftToRightAndFreesThemAll) {
         {},
         {{34, "backam2.jpg"}, {38, "backam1.jpg"}},
         {{34, "stage2ba.jpg"}, {36, "stage2boss.png"}, {38, "stage2ba2.jpg"}},
-        {{34, "stage3ba.jpg"}, {36, "stage3boss.png"}, {38, "stage3ba2.png"}, {39, "stage3ba3.png"},
+        {{34, "stage3ba.jpg"},
+         {36, "stage3boss.png"},
+         {38, "stage3ba2.png"},
+         {39, "stage3ba3.png"},
          {40, "stage3ba4.png"}},
         {{34, "backam4.jpg"}, {36, "stage4boss.png"}, {38, "backam3.jpg"}},
-        {{34, "stage5ba.jpg"}, {36, "stage5boss.png"}, {38, "stage5ba2.png"}, {39, "stage5ba3.jpg"},
-         {40, "stage5ba4.png"}, {44, "stage5ba5.jpg"}},
-        {{34, "stage6ba.jpg"}, {36, "stage6boss.png"}, {38, "stage6ba2.png"}, {39, "finalboss.png"},
+        {{34, "stage5ba.jpg"},
+         {36, "stage5boss.png"},
+         {38, "stage5ba2.png"},
+         {39, "stage5ba3.jpg"},
+         {40, "stage5ba4.png"},
+         {44, "stage5ba5.jpg"}},
+        {{34, "stage6ba.jpg"},
+         {36, "stage6boss.png"},
+         {38, "stage6ba2.png"},
+         {39, "finalboss.png"},
          {40, "stage6ba3.jpg"}},
         {{34, "stage2ba.jpg"}, {36, "stage7boss.png"}, {38, "truebossback.jpg"}, {39, "talklist.png"}},
         {{34, "stage2ba.jpg"}, {36, "staff.png"}},

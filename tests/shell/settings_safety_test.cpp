@@ -67,7 +67,8 @@ TEST_F(SettingsSafety, SaveKeepsTheUsersOtherLinesByteForByte) {
     SaveSettings();
     const std::string after = dir.Read(kFile);
     // The user's lines are all there, in order, with their own line ends.
-    std::string expectedHead = std::string("; my keys\r\n[") + kAudio + "]\nBGM=35\n; loud\rSE=100\r\n\r\n[Mine]\nX=1\r\n";
+    std::string expectedHead =
+        std::string("; my keys\r\n[") + kAudio + "]\nBGM=35\n; loud\rSE=100\r\n\r\n[Mine]\nX=1\r\n";
     EXPECT_EQ(after.substr(0, expectedHead.size()), expectedHead);
     ResetSettingsState();
     LoadSettings();
@@ -234,9 +235,10 @@ TEST_F(SettingsSafety, KillDuringTheFirstStartLeavesNoFileOrAWholeOne) {
             EXPECT_EQ(KeyBindings[7], 16);
             std::filesystem::remove(dir / kFile);
         });
-    std::printf("kill -9 during the first start: %d kills, %d complete, %d mixed, %d temporaries left by a kill, "
-                "%d after the next start\n",
-                kills, complete, mixed, stray, strayAfterStart);
+    std::printf(
+        "kill -9 during the first start: %d kills, %d complete, %d mixed, %d temporaries left by a kill, "
+        "%d after the next start\n",
+        kills, complete, mixed, stray, strayAfterStart);
     EXPECT_EQ(mixed, 0);
     EXPECT_EQ(strayAfterStart, 0);
 }

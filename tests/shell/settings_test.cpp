@@ -28,7 +28,8 @@ TEST_F(Settings, FirstRunWritesTheTwelveDefaultsInOrder) {
         "[\xB0\xB4\xBC\xFC]\n\xC9\xCF\xD2\xC6=38\n\xCF\xC2\xD2\xC6=40\n\xD7\xF3\xD2\xC6=37\n\xD3\xD2\xD2\xC6=39\n"
         "\xC9\xE4\xBB\xF7=90\n\xC1\xAC\xB7\xA2=67\nBomb=88\nHyper=16\n"
         "[\xD2\xF4\xC6\xB5]\nBGM=100\nSE=100\n"
-        "[\xCF\xB5\xCD\xB3]\n\xD7\xD4\xB6\xAF" "Bomb=1\n\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8=1\n";
+        "[\xCF\xB5\xCD\xB3]\n\xD7\xD4\xB6\xAF"
+        "Bomb=1\n\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8=1\n";
     std::string normalised;
     for (char c : text)
         if (c != '\r' && c != ' ') normalised += c;
@@ -53,7 +54,7 @@ TEST_F(Settings, VolumesAboveHundredAreClampedOthersTakenAsRead) {
     LoadSettings();
     EXPECT_EQ(BgmVolume, 100);
     EXPECT_EQ(SeVolume, 37);
-    EXPECT_EQ(StartStage, 7);        // checked when a game begins
+    EXPECT_EQ(StartStage, 7);  // checked when a game begins
     // Bindings no key gives (-5, a missing key's 0) are played with their
     // defaults; the file keeps its text.
     EXPECT_EQ(KeyBindings[6], 88);
@@ -102,12 +103,12 @@ TEST_P(LockedOut, BindingsMatchingNoKeyPlayWithTheirDefaultsAndTheFileIsKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, LockedOut,
-    ::testing::Values(
-        LockedOutCase{"garbled", "\xB0\xB4\xBC\xFC]\n\xC9\xCF\xD2\xC6=\xA3\xB3\xA3\xB8\n~~~~\x01\x02\n"},
-        LockedOutCase{"utf8", "[按键]\r\n上移=38\r\n下移=40\r\n左移=37\r\n右移=39\r\n射击=90\r\n"},
-        LockedOutCase{"beyond", "[\xB0\xB4\xBC\xFC]\r\n\xC9\xCF\xD2\xC6=38\r\n\xCF\xC2\xD2\xC6=40\r\n"
-                                "\xD7\xF3\xD2\xC6=37\r\n\xD3\xD2\xD2\xC6=39\r\n\xC9\xE4\xBB\xF7=300\r\n"
-                                "\xC1\xAC\xB7\xA2=67\r\nBomb=88\r\nHyper=16\r\n"}),
+    ::testing::Values(LockedOutCase{"garbled", "\xB0\xB4\xBC\xFC]\n\xC9\xCF\xD2\xC6=\xA3\xB3\xA3\xB8\n~~~~\x01\x02\n"},
+                      LockedOutCase{"utf8", "[按键]\r\n上移=38\r\n下移=40\r\n左移=37\r\n右移=39\r\n射击=90\r\n"},
+                      LockedOutCase{"beyond",
+                                    "[\xB0\xB4\xBC\xFC]\r\n\xC9\xCF\xD2\xC6=38\r\n\xCF\xC2\xD2\xC6=40\r\n"
+                                    "\xD7\xF3\xD2\xC6=37\r\n\xD3\xD2\xD2\xC6=39\r\n\xC9\xE4\xBB\xF7=300\r\n"
+                                    "\xC1\xAC\xB7\xA2=67\r\nBomb=88\r\nHyper=16\r\n"}),
     [](const ::testing::TestParamInfo<LockedOutCase>& info) { return std::string(info.param.what); });
 
 TEST_F(Settings, ReadOnlyGarbledFileGivesDefaultBindingsAndStaysUntouched) {

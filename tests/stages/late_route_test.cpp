@@ -54,7 +54,7 @@ struct RouteCase {
 
 TEST_F(LateRouteTest, FiveRewardsWithoutEasyOrContinueOpenStage7) {
     const RouteCase cases[] = {
-        {5, 0, 0, 0, 6, 10},   {6, 5, 0, 1000, 7, 10}, {6, 7, 0, 0, 7, 10},   {6, 4, 0, 1000, 8, 11},
+        {5, 0, 0, 0, 6, 10},    {6, 5, 0, 1000, 7, 10}, {6, 7, 0, 0, 7, 10},    {6, 4, 0, 1000, 8, 11},
         {6, 5, 1, 1000, 8, 11}, {6, 5, 0, 1001, 8, 11}, {7, 5, 0, 1000, 8, 11}, {7, 0, 1, 3, 8, 11},
     };
     for (const RouteCase& c : cases) {

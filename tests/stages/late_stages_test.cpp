@@ -20,12 +20,12 @@ class LateStageTest : public FrontEndTest {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
-        for (const char* name : {"stage2ba.jpg", "stage7boss.png", "truebossback.jpg", "talklist.png",
-                                 "stage5boss.png", "stage6boss.png", "finalboss.png"})
+        for (const char* name : {"stage2ba.jpg", "stage7boss.png", "truebossback.jpg", "talklist.png", "stage5boss.png",
+                                 "stage6boss.png", "finalboss.png"})
             dir_.Write(std::string("Graphics/") + name, Ppm(SHEET, SHEET));
         dir_.Write("Graphics/stage7ba.jpg", Ppm(200, 300));  // told apart by its width
-        for (const char* name : {"staff.mp3", "ZRV.ogg", "music5.mp3", "music5boss.mp3", "music6.mp3",
-                                 "music6boss.mp3"})
+        for (const char* name :
+             {"staff.mp3", "ZRV.ogg", "music5.mp3", "music5boss.mp3", "music6.mp3", "music6boss.mp3"})
             dir_.Write(std::string("Music/") + name, SilentWav(8000));
         StartGame();
     }
@@ -93,8 +93,8 @@ TEST_F(LateStageTest, Stage7DialogueSlidesOnceThenJumpsLineByLine) {
     EXPECT_FLOAT_EQ(BossWork[2], 3);
     EXPECT_FLOAT_EQ(BossWork[3], 140);
     const LineCase cases[] = {
-        {401, 140.5f, 280}, {423, 151.5f, 280}, {424, 152, 280}, {425, 152, 280}, {579, 152, 280},
-        {580, 152, 280},    {581, 200, 280},    {599, 200, 280}, {600, 200, 440}, {701, 248, 440},
+        {401, 140.5f, 280}, {423, 151.5f, 280}, {424, 152, 280},  {425, 152, 280},  {579, 152, 280},
+        {580, 152, 280},    {581, 200, 280},    {599, 200, 280},  {600, 200, 440},  {701, 248, 440},
         {901, 296, 440},    {1101, 344, 440},   {1301, 392, 440}, {1500, 392, 440},
     };
     for (const LineCase& c : cases) {
@@ -120,8 +120,8 @@ TEST_F(LateStageTest, Stage7PortraitFadesInAndOut) {
         int frame;
         int alpha;  // -1: not drawn
     };
-    const Case cases[] = {{599, -1}, {600, 0}, {610, 50}, {651, 255}, {652, 255},
-                          {1499, 255}, {1500, 255}, {1540, 55}, {1551, 0}, {1552, -1}};
+    const Case cases[] = {{599, -1},   {600, 0},    {610, 50},  {651, 255}, {652, 255},
+                          {1499, 255}, {1500, 255}, {1540, 55}, {1551, 0},  {1552, -1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.frame);
         StepTo(c.frame);

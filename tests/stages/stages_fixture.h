@@ -13,6 +13,7 @@
 #include "enemies/enemy.h"
 #include "engine/backend.h"
 #include "engine/platform.h"
+#include "engine/temp_dir.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
@@ -27,7 +28,6 @@
 #include "stages/stage_state.h"
 #include "stages/stages.h"
 #include "stages/timeline.h"
-#include "engine/temp_dir.h"
 #include "support/headless_engine.h"
 
 namespace kltest {
@@ -68,9 +68,8 @@ protected:
         std::filesystem::create_directories(dir_ / "Music");
         std::filesystem::create_directories(dir_ / "SE");
         for (const char* name : {"Music/music1.ogg", "Music/music1boss.mp3", "Music/music2.ogg", "Music/music2boss.mp3",
-                                 "Music/music3.mp3", "Music/music3boss.mp3", "Music/music4.mp3",
-                                 "Music/music4boss.mp3", "Music/Stage Clear.ogg", "SE/se_bosswarning.ogg",
-                                 "SE/Se_getbomb.mp3"})
+                                 "Music/music3.mp3", "Music/music3boss.mp3", "Music/music4.mp3", "Music/music4boss.mp3",
+                                 "Music/Stage Clear.ogg", "SE/se_bosswarning.ogg", "SE/Se_getbomb.mp3"})
             dir_.Write(name, SilentWav(8000));
         chdir_ = std::make_unique<ScopedChdir>(dir_.path());
         ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());

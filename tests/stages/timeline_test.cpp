@@ -27,7 +27,8 @@ constexpr StageRecord GATE_STAGE = {.ungated = UNGATED, .gated = GATED, .tail = 
 
 constexpr Row OPEN_CONTINUOUS[] = {Call(From(7700), Count0), Call(During(6500, 7699), Count1),
                                    Call(Below(110), Count2)};
-constexpr Row LATE_EVENTS[] = {Call(At(9900), Count3), Call(Every(0, 99000, 1), Count3), Call(During(4700, 4960), Count3)};
+constexpr Row LATE_EVENTS[] = {Call(At(9900), Count3), Call(Every(0, 99000, 1), Count3),
+                               Call(During(4700, 4960), Count3)};
 constexpr StageRecord CLEAR_STAGE = {.continuous = OPEN_CONTINUOUS, .ungated = LATE_EVENTS, .gated = LATE_EVENTS};
 
 class TimelineTest : public StageTest {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "enemies/bullets.h"
-#include "gfx/sprite.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
 #include "engine/platform.h"
+#include "gfx/sprite.h"
 #include "playfield/angles.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
@@ -46,8 +46,7 @@ constexpr float ENEMY_HP = 24;
 void LoadStandInTextures() {
     std::string ppm = "P6\n256 256\n255\n";
     ppm.append(256 * 256 * 3, '\x80');
-    for (HTEXTURE& t : TextureTable)
-        t = EngineInterface->Texture_Load(ppm.data(), static_cast<uint32_t>(ppm.size()));
+    for (HTEXTURE& t : TextureTable) t = EngineInterface->Texture_Load(ppm.data(), static_cast<uint32_t>(ppm.size()));
 }
 
 int Rnd(int n) { return Rand() % n; }
@@ -73,7 +72,8 @@ void FillEnemies() {
         const int type = ORDINARY_TYPES[s % ORDINARY_TYPE_COUNT];
         const float x = 196 + (s % 20) * 13.5f, y = 24 + (s / 20) * 14.0f;
         // Health a few volleys take away: shots hit, enemies die and the table refills.
-        const int e = SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, ENEMY_HP, 255);
+        const int e =
+            SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, ENEMY_HP, 255);
         if (e < 0) break;
         EnemyTable.intangible[e] = 0;  // shots test against every enemy
         EnemyTable.variant[e] = (float)e;
@@ -93,7 +93,7 @@ void FillBullets() {
         int moveType;
     };
     static const Kind kinds[] = {
-        {0, 32, 176, 16, 16, 0}, {0, 32, 176, 16, 16, 3},  {0, 64, 176, 16, 16, 4}, {0, 96, 176, 16, 16, 5},
+        {0, 32, 176, 16, 16, 0}, {0, 32, 176, 16, 16, 3},  {0, 64, 176, 16, 16, 4},  {0, 96, 176, 16, 16, 5},
         {0, 0, 485, 7, 27, 6},   {0, 224, 240, 16, 16, 7}, {0, 240, 240, 16, 16, 9}, {0, 240, 256, 16, 16, 10},
         {1, 0, 144, 32, 32, 13}, {1, 0, 176, 32, 32, 16},  {0, 32, 176, 16, 16, 20}, {2, 0, 64, 16, 16, 0},
     };
@@ -135,8 +135,7 @@ void FillItems() {
 void FillShots() {
     for (int s = 0; s < SHOT_SLOTS; ++s)
         if (ShotTable.free[s])
-            SpawnShot(19, 0, 144, 16, 16, PlayerX - 40 + Rnd(80), 60 + Rnd(380), 1, 1, 0, 0.6f, 12, SHOT_BURST, 200,
-                      1);
+            SpawnShot(19, 0, 144, 16, 16, PlayerX - 40 + Rnd(80), 60 + Rnd(380), 1, 1, 0, 0.6f, 12, SHOT_BURST, 200, 1);
 }
 
 // The long-lived sprites the player routine and the frame draw with.
@@ -201,8 +200,8 @@ double Median(std::vector<double>& values) {
 
 }  // namespace
 
-int RunStageBench();  // tools/bench/stage_bench.cpp
-int RunSceneBench();  // tools/bench/scene_bench.cpp
+int RunStageBench();    // tools/bench/stage_bench.cpp
+int RunSceneBench();    // tools/bench/scene_bench.cpp
 int RunFullRunBench();  // tools/bench/full_run_bench.cpp
 
 int main(int argc, char** argv) {
@@ -215,8 +214,9 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--scene") == 0) {
             scene = true;
         } else {
-            std::fprintf(stderr,
-                         "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene\n");
+            std::fprintf(
+                stderr,
+                "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene\n");
             return 2;
         }
     }
@@ -316,9 +316,8 @@ int main(int argc, char** argv) {
     }
 
     FillAll();
-    std::printf("live_enemies=%d live_bullets=%d live_effects=%d live_items=%d live_shots=%d\n",
-                Live(EnemyTable.free), Live(BulletTable.free), Live(EffectTable.free), Live(ItemTable.free),
-                Live(ShotTable.free));
+    std::printf("live_enemies=%d live_bullets=%d live_effects=%d live_items=%d live_shots=%d\n", Live(EnemyTable.free),
+                Live(BulletTable.free), Live(EffectTable.free), Live(ItemTable.free), Live(ShotTable.free));
     std::printf("frames=%d\n", measuredFrames);
     // With the SDL backend the simulated frame also queues its quads for drawing.
     std::printf("sim_us_per_frame=%.1f\n", Median(micros));

@@ -88,7 +88,8 @@ int RunStageBench() {
             const auto now = Clock::now();
             // The frame that just ran had this clock.
             const bool inStretch = GameMode == MODE_PLAY && FrameCounter > s.from && FrameCounter <= s.from + s.frames;
-            if (inStretch && haveLast) frameMicros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
+            if (inStretch && haveLast)
+                frameMicros.push_back(std::chrono::duration<double, std::micro>(now - last).count());
             if (inStretch) {
                 int enemies = 0;
                 for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) enemies += EnemyTable.free[i] == 0;
@@ -104,10 +105,11 @@ int RunStageBench() {
         if (RunReplay(o, quiet, err) != 0) status = 1;
         StandInForStageScripts(nullptr);
         Timing = false;
-        std::printf("stage=%d from=%d frames=%zu stage_us_per_frame=%.1f script_us_per_frame=%.2f max_enemies=%d "
-                    "max_layers=%d  # %s\n",
-                    s.stage, s.from, frameMicros.size(), Median(frameMicros),
-                    Median(ScriptMicros), maxEnemies, maxLayers, s.what);
+        std::printf(
+            "stage=%d from=%d frames=%zu stage_us_per_frame=%.1f script_us_per_frame=%.2f max_enemies=%d "
+            "max_layers=%d  # %s\n",
+            s.stage, s.from, frameMicros.size(), Median(frameMicros), Median(ScriptMicros), maxEnemies, maxLayers,
+            s.what);
     }
     std::filesystem::remove_all(dir);
     return status;

@@ -8,19 +8,19 @@
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
-#include "stages/stage_state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/player.h"
 #include "shell/settings.h"
 #include "shell/state.h"
+#include "stages/stage_state.h"
 
 namespace {
 
 constexpr float MIN_X = 190, MAX_X = 450, MIN_Y = 16, MAX_Y = 464;
 constexpr float HOME_Y = 400;
-constexpr int HORIZON = 14;       // frames forecast
-constexpr float NEAR = 160;       // bullets further than this are ignored
-constexpr float MARGIN = 3;       // extra room round each bullet
+constexpr int HORIZON = 14;  // frames forecast
+constexpr float NEAR = 160;  // bullets further than this are ignored
+constexpr float MARGIN = 3;  // extra room round each bullet
 constexpr float BEAM_HALF = 8 + 6;
 constexpr float PENDING_REACH = 640;  // a beam not grown yet is taken at full reach
 
@@ -86,7 +86,8 @@ float Danger(float vx, float vy, bool laserOn, int& firstHit) {
         const float ex = EnemyTable.x[e], ey = EnemyTable.y[e];
         if (std::fabs(ex - PlayerX) > NEAR + 100 || std::fabs(ey - PlayerY) > NEAR + 100) continue;
         const bool byWidth = EnemyTable.srcW[e] <= EnemyTable.srcH[e];
-        const float size = byWidth ? EnemyTable.srcW[e] * EnemyTable.hScale[e] : EnemyTable.srcH[e] * EnemyTable.vScale[e];
+        const float size =
+            byWidth ? EnemyTable.srcW[e] * EnemyTable.hScale[e] : EnemyTable.srcH[e] * EnemyTable.vScale[e];
         const float reach = std::fabs(size) / 4 + MARGIN * 2;
         const double h = EnemyTable.heading[e] / 57.3;
         const float sx = static_cast<float>(EnemyTable.speed[e] * std::sin(h));

@@ -5,12 +5,12 @@
 #pragma once
 
 struct PilotDecision {
-    int dx = 0, dy = 0;   // -1, 0, 1
-    bool laser = false;   // hold the shot key (laser)
-    bool rapid = false;   // hold the rapid-fire key
+    int dx = 0, dy = 0;  // -1, 0, 1
+    bool laser = false;  // hold the shot key (laser)
+    bool rapid = false;  // hold the rapid-fire key
     bool bomb = false;
     bool hyper = false;
-    float danger = 0;     // of the move chosen
+    float danger = 0;  // of the move chosen
 };
 
 // Forgets what the pilot holds (a new run).

@@ -33,7 +33,7 @@ struct NamedKey {
     int code;
 };
 constexpr NamedKey KEY_NAMES[] = {
-    {"UP", 38}, {"DOWN", 40}, {"LEFT", 37}, {"RIGHT", 39}, {"Z", 90},      {"X", 88},
+    {"UP", 38}, {"DOWN", 40},  {"LEFT", 37},  {"RIGHT", 39},  {"Z", 90},   {"X", 88},
     {"C", 67},  {"SHIFT", 16}, {"ENTER", 13}, {"ESCAPE", 27}, {"ESC", 27}, {"RETURN", 13},
 };
 
@@ -267,7 +267,8 @@ std::string CheckProgress(const StageProgress& p, int first, int last, int frame
     // Only a run through stage 6 or 7 goes on into the ending.
     if (last < 6) return "";
     if (!p.endingSeen) return "the ending never began" + where;
-    if (p.titleFrame == 0) return "the run did not come back to the title (GameMode " + std::to_string(GameMode) + ")" + where;
+    if (p.titleFrame == 0)
+        return "the run did not come back to the title (GameMode " + std::to_string(GameMode) + ")" + where;
     return "";
 }
 
@@ -356,8 +357,8 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             JumpToStage(options.stage);
             jumped = true;
         }
-        if (options.clock >= 0 && !clocked && (options.stage == 0 || jumped) && GameMode == MODE_PLAY && PauseState == 0 &&
-            FrameCounter == 0) {
+        if (options.clock >= 0 && !clocked && (options.stage == 0 || jumped) && GameMode == MODE_PLAY &&
+            PauseState == 0 && FrameCounter == 0) {
             FrameCounter = options.clock;
             // A clock in the stage-clear range stands for the boss's destruction.
             if (options.clock >= 99850) StageClearFlag = 1;

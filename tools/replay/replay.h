@@ -74,7 +74,7 @@ struct StageProgress {
     int bossFrame[9] = {};   // engine frame the last boss fight before the clear began, 0: never
     int clearFrame[9] = {};  // engine frame the stage-clear flag first rose, 0: never
     bool endingSeen = false;
-    int titleFrame = 0;      // engine frame the game came back to the title after the ending
+    int titleFrame = 0;  // engine frame the game came back to the title after the ending
     bool bossWasActive = false;
     int lastStage = 0;
     int lastStageFrame = 0;  // the stage clock when last seen in play

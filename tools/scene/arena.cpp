@@ -27,12 +27,12 @@ struct Spawn {
 // A boss as its stage script spawns it. Later forms come in with the first
 // form's spawn, their own type and the health their form starts with.
 struct ArenaBoss {
-    int type;       // the type asked for
+    int type;  // the type asked for
     int stage;
-    int frame;      // the stage frame it arrives on
+    int frame;  // the stage frame it arrives on
     Spawn boss;
-    float formHp;   // 0: the spawn's health
-    bool params;    // ground boss: (112, scroll + 130, -1)
+    float formHp;  // 0: the spawn's health
+    bool params;   // ground boss: (112, scroll + 130, -1)
 };
 
 constexpr Spawn MidBoss1 = {35, 0, 883, 383, 141, 320, 556, 1.1f, 1.1f, 0, 0.85f, 0, 7, 800, 255};
@@ -53,21 +53,16 @@ constexpr Spawn FinalForm6 = {39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7
 constexpr Spawn Boss7 = {36, 0, 0, 128, 150, 320, 160, 0.8f, 0.8f, 180, 0.7f, 0, 89, 5000, 255};
 
 constexpr ArenaBoss Bosses[] = {
-    {7, 1, 2400, MidBoss1, 0, false},  {9, 1, 4960, Boss1, 0, false},
-    {19, 2, 2300, MidBoss2, 0, true},  {20, 2, 2300, MidBoss2, 500, true},
-    {24, 2, 6500, Boss2, 0, false},    {25, 2, 6500, Boss2, 1200, false},
-    {32, 3, 3850, MidBoss3, 0, false}, {33, 3, 3850, MidBoss3, 2000, false},
-    {35, 3, 10700, Boss3, 0, false},   {36, 3, 10700, Boss3, 2400, false},
-    {38, 3, 10700, Boss3, 1000, false},
-    {43, 4, 3600, MidBoss4, 0, false},   {44, 4, 3600, MidBoss4, 1500, false},
-    {45, 4, 9700, Boss4, 0, false},      {47, 4, 9700, Boss4, 5000, false},
-    {48, 4, 9700, Boss4, 5000, false},   {60, 5, 5500, MidBoss5a, 0, false},
-    {64, 5, 9600, MidBoss5b, 0, false},  {67, 5, 14550, Boss5, 0, false},
-    {68, 5, 14550, Boss5, 5000, false},  {69, 5, 14550, Boss5, 1, false},
-    {77, 6, 4000, MidBoss6a, 0, false},  {82, 6, 11300, MidBoss6b, 0, false},
-    {84, 6, 14700, Boss6, 0, false},     {87, 6, 14700, Boss6, 4500, false},
-    {88, 6, 14700, FinalForm6, 0, false}, {89, 7, 1500, Boss7, 0, false},
-    {90, 7, 1500, Boss7, 3300, false},   {92, 7, 1500, Boss7, 1500, false},
+    {7, 1, 2400, MidBoss1, 0, false},     {9, 1, 4960, Boss1, 0, false},        {19, 2, 2300, MidBoss2, 0, true},
+    {20, 2, 2300, MidBoss2, 500, true},   {24, 2, 6500, Boss2, 0, false},       {25, 2, 6500, Boss2, 1200, false},
+    {32, 3, 3850, MidBoss3, 0, false},    {33, 3, 3850, MidBoss3, 2000, false}, {35, 3, 10700, Boss3, 0, false},
+    {36, 3, 10700, Boss3, 2400, false},   {38, 3, 10700, Boss3, 1000, false},   {43, 4, 3600, MidBoss4, 0, false},
+    {44, 4, 3600, MidBoss4, 1500, false}, {45, 4, 9700, Boss4, 0, false},       {47, 4, 9700, Boss4, 5000, false},
+    {48, 4, 9700, Boss4, 5000, false},    {60, 5, 5500, MidBoss5a, 0, false},   {64, 5, 9600, MidBoss5b, 0, false},
+    {67, 5, 14550, Boss5, 0, false},      {68, 5, 14550, Boss5, 5000, false},   {69, 5, 14550, Boss5, 1, false},
+    {77, 6, 4000, MidBoss6a, 0, false},   {82, 6, 11300, MidBoss6b, 0, false},  {84, 6, 14700, Boss6, 0, false},
+    {87, 6, 14700, Boss6, 4500, false},   {88, 6, 14700, FinalForm6, 0, false}, {89, 7, 1500, Boss7, 0, false},
+    {90, 7, 1500, Boss7, 3300, false},    {92, 7, 1500, Boss7, 1500, false},
 };
 
 // A later form of the stage 4-7 bosses brought in on its own starts where
@@ -75,27 +70,31 @@ constexpr ArenaBoss Bosses[] = {
 void LateFormSetUp(int type, int s) {
     EnemyTableFields& T = EnemyTable;
     switch (type) {
-    case 44:
-        T.y[s] = 157;  // where the first form's entry stops
-        break;
-    case 47: case 48:
-        T.srcH[s] = 200;  // the hull the first form unrolls
-        T.sprite[s]->SetHotSpot(74, 100);
-        BossWork[0] = T.x[s];
-        break;
-    case 68: case 69:
-        T.y[s] = 119;  // where the first form's entry stops
-        BossWork[3] = 280;  // the hull fully open
-        if (type == 69) T.maxHp[s] = 1000;
-        break;
-    case 87:
-        T.y[s] = 140;
-        T.age[s] = 150;
-        break;
-    case 89: case 90: case 92:
-        FreezeFlag = 0;  // the dialogue is over when the boss comes
-        break;
-    default: break;
+        case 44:
+            T.y[s] = 157;  // where the first form's entry stops
+            break;
+        case 47:
+        case 48:
+            T.srcH[s] = 200;  // the hull the first form unrolls
+            T.sprite[s]->SetHotSpot(74, 100);
+            BossWork[0] = T.x[s];
+            break;
+        case 68:
+        case 69:
+            T.y[s] = 119;       // where the first form's entry stops
+            BossWork[3] = 280;  // the hull fully open
+            if (type == 69) T.maxHp[s] = 1000;
+            break;
+        case 87:
+            T.y[s] = 140;
+            T.age[s] = 150;
+            break;
+        case 89:
+        case 90:
+        case 92:
+            FreezeFlag = 0;  // the dialogue is over when the boss comes
+            break;
+        default: break;
     }
 }
 
@@ -132,7 +131,10 @@ void BringIn(const ArenaBoss& a) {
     if (a.formHp > 0) {
         // a later form starts where and as the first form left it
         EnemyTable.maxHp[s] = a.boss.hp;
-        const struct { int type; float x, y, scale, maxHp; } later[] = {
+        const struct {
+            int type;
+            float x, y, scale, maxHp;
+        } later[] = {
             {25, 320, 110, 1, 3000}, {33, 318, 110, 1, 2000}, {36, 320, 100, 1, 3600}, {38, 320, 100, 1, 3600}};
         for (const auto& l : later)
             if (l.type == a.type) {
@@ -208,7 +210,7 @@ int ArenaFightStart() { return FightStart; }
 
 std::string ArenaReport() {
     const int b = BossSlot >= 0 && BossSlot < ENEMY_SLOTS ? BossSlot : ENEMY_SLOTS - 1;
-    return "boss slot type " + std::to_string(EnemyTable.type[b]) + (EnemyTable.free[b] ? " (freed)" : "") +
-           " age " + std::to_string(EnemyTable.age[b]) + " hp " + std::to_string((int)EnemyTable.hp[b]) +
-           ", lives " + std::to_string(Lives) + ", game mode " + std::to_string(GameMode);
+    return "boss slot type " + std::to_string(EnemyTable.type[b]) + (EnemyTable.free[b] ? " (freed)" : "") + " age " +
+           std::to_string(EnemyTable.age[b]) + " hp " + std::to_string((int)EnemyTable.hp[b]) + ", lives " +
+           std::to_string(Lives) + ", game mode " + std::to_string(GameMode);
 }

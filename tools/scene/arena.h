@@ -7,7 +7,7 @@
 #include <vector>
 
 struct ArenaOptions {
-    int boss = 0;   // 0: no arena
+    int boss = 0;  // 0: no arena
 };
 extern ArenaOptions Arena;
 

@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
     if (Arena.boss && options.stage == 0 && ArenaStage(Arena.boss) == 7) options.stage = 7;
     const int status = RunReplay(options, std::cout, std::cerr);
     if (Arena.boss)
-        std::cout << "arena: boss " << Arena.boss << " came in on frame " << ArenaFightStart() << ", fight over on frame "
-                  << ArenaFightEnd() << "; " << ArenaReport() << "\n";
+        std::cout << "arena: boss " << Arena.boss << " came in on frame " << ArenaFightStart()
+                  << ", fight over on frame " << ArenaFightEnd() << "; " << ArenaReport() << "\n";
     std::cout << "scene: spawned " << SceneStats.spawned << " enemies, destroyed " << SceneStats.kills << ", fired "
               << SceneStats.bullets << " bullets and " << SceneStats.lasers << " lasers; score " << Score << "\n";
     return status;

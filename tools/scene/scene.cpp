@@ -34,11 +34,11 @@ SceneCounters SceneStats;
 namespace {
 
 constexpr SceneWave WAVES[] = {
-    {20, SCENE_DART, 260},    {20, SCENE_DART, 380},    {35, SCENE_DART, 230},     {35, SCENE_DART, 410},
-    {50, SCENE_DART, 320},    {120, SCENE_POD, 250},    {120, SCENE_POD, 390},     {200, SCENE_CARRIER, 320},
-    {300, SCENE_DART, 210},   {310, SCENE_DART, 250},   {320, SCENE_TURRET, 240},  {340, SCENE_TURRET, 400},
-    {400, SCENE_POD, 320},    {470, SCENE_CRUISER, 320}, {560, SCENE_DART, 430},   {570, SCENE_DART, 390},
-    {580, SCENE_DART, 350},   {640, SCENE_POD, 230},    {640, SCENE_POD, 410},
+    {20, SCENE_DART, 260},  {20, SCENE_DART, 380},     {35, SCENE_DART, 230},    {35, SCENE_DART, 410},
+    {50, SCENE_DART, 320},  {120, SCENE_POD, 250},     {120, SCENE_POD, 390},    {200, SCENE_CARRIER, 320},
+    {300, SCENE_DART, 210}, {310, SCENE_DART, 250},    {320, SCENE_TURRET, 240}, {340, SCENE_TURRET, 400},
+    {400, SCENE_POD, 320},  {470, SCENE_CRUISER, 320}, {560, SCENE_DART, 430},   {570, SCENE_DART, 390},
+    {580, SCENE_DART, 350}, {640, SCENE_POD, 230},     {640, SCENE_POD, 410},
 };
 
 SceneEnemyRequest Requests[SCENE_MAX_REQUESTS];
@@ -193,10 +193,10 @@ bool Playing() { return GameMode == MODE_PLAY && PauseState == 0 && StageClearFl
 
 float Aim(int slot) { return AimAngle(EnemyTable.x[slot], EnemyTable.y[slot], PlayerX, PlayerY, 0); }
 
-void Shoot(int tex, int srcX, int srcY, int w, int h, int slot, float scale, float heading, float speed,
-           int moveType, int alpha) {
-    if (SpawnBullet(tex, srcX, srcY, w, h, EnemyTable.x[slot], EnemyTable.y[slot], scale, scale, heading, 0.5f,
-                    speed, moveType, alpha) >= 0)
+void Shoot(int tex, int srcX, int srcY, int w, int h, int slot, float scale, float heading, float speed, int moveType,
+           int alpha) {
+    if (SpawnBullet(tex, srcX, srcY, w, h, EnemyTable.x[slot], EnemyTable.y[slot], scale, scale, heading, 0.5f, speed,
+                    moveType, alpha) >= 0)
         SceneStats.bullets += 1;
 }
 
@@ -214,7 +214,8 @@ void Fire(int slot, int v) {
             Shoot(0, 32, 16, 16, 16, slot, 1.0f, aim, 2.5f, 0, 255);  // red pellet
             break;
         case ScenePattern::AimedFan:
-            for (int i = -2; i <= 2; ++i) Shoot(0, v % 2 ? 112 : 64, 48, 16, 16, slot, 1.0f, aim + 12.0f * i, 3.0f, 0, 255);
+            for (int i = -2; i <= 2; ++i)
+                Shoot(0, v % 2 ? 112 : 64, 48, 16, 16, slot, 1.0f, aim + 12.0f * i, 3.0f, 0, 255);
             break;
         case ScenePattern::CurlRings:
             for (int i = 0; i < 18; ++i)
@@ -233,7 +234,8 @@ void Fire(int slot, int v) {
         case ScenePattern::Needles:
             for (int i = -3; i <= 3; ++i) Shoot(0, 0, 485, 7, 27, slot, 1.0f, aim + 10.0f * i, 3.2f, 0, 255);
             if (v % 2 == 1)
-                for (int i = 0; i < 12; ++i) Shoot(0, 16 * (v % 16), 176, 16, 16, slot, 1.2f, 30.0f * i + 15.0f, 3.0f, 16, 255);
+                for (int i = 0; i < 12; ++i)
+                    Shoot(0, 16 * (v % 16), 176, 16, 16, slot, 1.2f, 30.0f * i + 15.0f, 3.0f, 16, 255);
             break;
     }
 }
@@ -254,8 +256,8 @@ void ResetScene() {
 int SpawnSceneEnemy(int kind, float x, float y) {
     if (kind < 0 || kind >= SCENE_KIND_COUNT) return -1;
     const SceneEnemyKind& k = SceneKinds[kind];
-    const int slot = SpawnEnemy(k.texture, k.srcX, k.srcY, k.srcW, k.srcH, x, y, 1, 1, 180, 0.8f, k.speed, k.type,
-                                k.hp, 255);
+    const int slot =
+        SpawnEnemy(k.texture, k.srcX, k.srcY, k.srcW, k.srcH, x, y, 1, 1, 180, 0.8f, k.speed, k.type, k.hp, 255);
     if (slot < 0) return -1;
     Slots[slot] = SlotState();
     Slots[slot].own = true;
@@ -279,7 +281,7 @@ void ClaimSceneEnemy(int slot) {
 
 void SceneBehaviour(int slot) {
     SlotState& s = Slots[slot];
-    if (s.own && EnemyTable.type[slot] != s.type) s = SlotState();  // the slot went to another enemy
+    if (s.own && EnemyTable.type[slot] != s.type) s = SlotState();        // the slot went to another enemy
     if (!s.own && BehaviourOf(EnemyTable.type[slot]) != nullptr) return;  // a real behaviour is in charge
 
     // Tangible once inside the field; destroyed at no health.
@@ -371,8 +373,7 @@ void SceneStep(bool waves) {
             for (int i = 0; i < RequestCount; ++i) SpawnRequestedEnemy(Requests[i], i, RequestCount);
     } else if (waves && t > 0) {
         for (const SceneWave& w : WAVES)
-            if (w.frame == t % SCENE_LOOP_FRAMES)
-                SpawnSceneEnemy(w.kind, w.x, -SceneKinds[w.kind].srcH / 2);
+            if (w.frame == t % SCENE_LOOP_FRAMES) SpawnSceneEnemy(w.kind, w.x, -SceneKinds[w.kind].srcH / 2);
     }
     for (int slot = 0; slot < ENEMY_SLOTS; ++slot) {
         if (EnemyTable.free[slot] == 0)

@@ -19,13 +19,13 @@ struct SceneEnemyKind {
     const char* name;
     int texture;
     float srcX, srcY, srcW, srcH;
-    int type;          // a type with no behaviour yet, chosen for its explosion and item counts
+    int type;  // a type with no behaviour yet, chosen for its explosion and item counts
     float hp;
-    float speed;       // entry speed, straight down
-    float hoverY;      // stops here (0: flies straight through)
-    int hoverFrames;   // then leaves
+    float speed;      // entry speed, straight down
+    float hoverY;     // stops here (0: flies straight through)
+    int hoverFrames;  // then leaves
     ScenePattern pattern;
-    int firePeriod;    // frames between volleys while hovering
+    int firePeriod;  // frames between volleys while hovering
 };
 
 enum SceneKind { SCENE_DART, SCENE_POD, SCENE_CARRIER, SCENE_TURRET, SCENE_CRUISER, SCENE_KIND_COUNT };
