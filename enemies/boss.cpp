@@ -142,7 +142,7 @@ const BossForm* BossFormOf(int type) {
     return nullptr;
 }
 
-int BossAt() { return EnemySlotOf((float)BossSlot); }
+int BossAt() { return EnemySlotOf(static_cast<float>(BossSlot)); }
 
 bool BossDown() {
     const int b = BossAt();
@@ -152,7 +152,7 @@ bool BossDown() {
 uint32_t RainbowColour(int age) {
     HslToRgb((age % 120) / 120.0, 1, 0.5);
     const double c = std::trunc(2.1 * age) * 16777216.0 + HslRed * 65536 + HslGreen * 256 + HslBlue;
-    return (uint32_t)(int64_t)c;
+    return static_cast<uint32_t>(static_cast<int64_t>(c));
 }
 
 void RainbowEntry(int s, uint32_t halo, bool flash) {
@@ -185,10 +185,10 @@ void ReaimMove(int s, int from, int to) {
     const int age = T.age[s];
     if (Every(age, from, to, 120)) {
         T.heading[s] = Aim(s);
-        BossWork[2] = (float)age;
+        BossWork[2] = static_cast<float>(age);
     }
     if (age > from) {
-        const int t = (int)BossWork[2];
+        const int t = static_cast<int>(BossWork[2]);
         EnemySpeedPulse(1, t + 120, t + 1, s);
     }
 }
@@ -196,7 +196,7 @@ void ReaimMove(int s, int from, int to) {
 int ResumeFrame(ResumeRule rule) {
     switch (rule) {
         case R::Frame7610: return 7610;
-        case R::ByBackdrop: return (int)((BackdropScroll - 1697) / 0.7f) + 5500;
+        case R::ByBackdrop: return static_cast<int>((BackdropScroll - 1697) / 0.7f) + 5500;
         case R::ByCycle: return (FrameCounter - 9600) % 300 + 9900;
         case R::None: break;
     }

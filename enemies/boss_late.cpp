@@ -32,7 +32,7 @@ void FadeIn(int s, int step) {
 }
 
 void EngineFlame(int s, float x, float y, int alpha) {
-    SpawnEffect(19, 0, 192, 64, 64, x, y, 0.5, 0.7, 0, 0.75, 14, alpha, 255, 150, 90, (float)s, 0);
+    SpawnEffect(19, 0, 192, 64, 64, x, y, 0.5, 0.7, 0, 0.75, 14, alpha, 255, 150, 90, static_cast<float>(s), 0);
 }
 
 void SetPicture(int s, float srcX, float srcY, float w, float h, float hotX, float hotY) {

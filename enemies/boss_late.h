@@ -9,7 +9,8 @@ bool BossAlive();
 
 // Pictures of the bigger bullet sheets (sheet, source x, y, w, h).
 constexpr BulletPic Pic(int sheet, int sx, int sy, int w, int h) {
-    return {(int16_t)sheet, (int16_t)sx, (int16_t)sy, (int16_t)w, (int16_t)h};
+    return {static_cast<int16_t>(sheet), static_cast<int16_t>(sx), static_cast<int16_t>(sy), static_cast<int16_t>(w),
+            static_cast<int16_t>(h)};
 }
 // A 32 x 32 spinner of sheet 51 in colour c (hit radius 4).
 constexpr BulletPic Spinner(int c) { return Pic(51, 32 * c, 32, 32, 32); }

@@ -78,7 +78,7 @@ void GappedRingFrom(float gx, float gy) {
 // the crown glow and a thick spray from both guns.
 void Boss9Wounded(int s, float x, float y) {
     const int age = T.age[s];
-    if ((int)T.variant[s] == 0 && Every(age, 60)) {
+    if (static_cast<int>(T.variant[s]) == 0 && Every(age, 60)) {
         for (float o : {32.0f, -32.0f}) {
             const float gx = x + o, gy = y + 24;
             const float h = AimFrom(gx, gy);
@@ -178,7 +178,7 @@ void SidePartLost(int s) {
     const int b = BossAt();
     T.variant[b] -= 1;
     if (T.age[b] >= 0) SecretKills += 1;
-    if ((int)T.variant[b] == 1 && T.age[b] >= 0) {
+    if (static_cast<int>(T.variant[b]) == 1 && T.age[b] >= 0) {
         const int other = OtherSidePart(s);
         if (other >= 0) {
             BossWork[1] = T.x[other] - T.x[b];
@@ -233,7 +233,7 @@ void Boss9Attack(int s) {
         T.y[s] = 100 - 16 * std::sin(a);
     }
     const float x = T.x[s], y = T.y[s];
-    if ((int)T.variant[s] != 2)
+    if (static_cast<int>(T.variant[s]) != 2)
         Boss9Wounded(s, x, y);
     else
         Boss9Cycle(s, x, y);
@@ -250,7 +250,7 @@ int SidePart10(int s) {
     }
     RainbowEntry(s, 0xFF0000FF, false);
     const float bx = T.x[b], by = T.y[b];
-    if ((int)T.variant[b] != 2)
+    if (static_cast<int>(T.variant[b]) != 2)
         SidePartDocked(s, bx, by);
     else
         SidePartCycle(s, bx, by);

@@ -138,7 +138,7 @@ int TrueBossSatellite(int s) {
     const int age = T.age[s];
     if (age == 1) {
         const int b = Laser(s, T.x[s], T.y[s], 0, 0.4f, 1.4f, 0.8f, 2);
-        if (b >= 0) BulletTable.age[b] = 2 * (int)(T.heading[s] + 180);
+        if (b >= 0) BulletTable.age[b] = 2 * static_cast<int>(T.heading[s] + 180);
     }
     if (age < 200 && age % 5 == 0) Fire(P(224, 240), T.x[s], T.y[s], age * 7.0f, 1.5f);
     if (age < 200 && age % 30 == 0) Ring(P(224, 240), T.x[s], T.y[s], 8, age, 1.5f);

@@ -16,7 +16,7 @@ namespace {
 
 BulletTableFields& B = BulletTable;
 
-int Boss() { return EnemySlotOf((float)BossSlot); }
+int Boss() { return EnemySlotOf(static_cast<float>(BossSlot)); }
 int BossAge() { return EnemyTable.age[Boss()]; }
 
 void Straight(int) {}

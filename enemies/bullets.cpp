@@ -41,7 +41,7 @@ float EraseResistFor(int moveType) {
     }
     if (StageNumber == 7) {
         r *= 4;
-        r *= EnemyType(EnemyTable.type[EnemySlotOf((float)BossSlot)]).extra.eraseResist;
+        r *= EnemyType(EnemyTable.type[EnemySlotOf(static_cast<float>(BossSlot))]).extra.eraseResist;
     }
     return r;
 }
@@ -62,7 +62,8 @@ float RemovalMargin(int moveType) {
 bool CrossHit(float m, float o, int s) { return ((m <= 54 && o <= 12) || (m <= 11 && o <= 88)) && B.alpha[s] >= 220; }
 
 uint32_t Argb(int a, int r, int g, int b) {
-    return (uint32_t)a * 0x1000000u + (uint32_t)r * 0x10000u + (uint32_t)g * 0x100u + (uint32_t)b;
+    return static_cast<uint32_t>(a) * 0x1000000u + static_cast<uint32_t>(r) * 0x10000u +
+           static_cast<uint32_t>(g) * 0x100u + static_cast<uint32_t>(b);
 }
 
 void DrawBullet(int s) {
@@ -229,7 +230,7 @@ bool BulletHitTest(float dx, float dy, int s) {
 void CancelEnemyLasers(int enemySlot) {
     // Most enemies own no bullet: counting the owner's (a loop that
     // vectorises) usually spares the slot-by-slot test.
-    const float owner = (float)enemySlot;
+    const float owner = static_cast<float>(enemySlot);
     int owned = 0;
     for (int s = 0; s < BULLET_SLOTS; ++s) owned += B.owner[s] == owner;
     if (owned == 0) return;

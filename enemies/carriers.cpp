@@ -67,8 +67,9 @@ int OrbitCarrier(int s, const OrbitCarrierRow& c) {
     const int age = T.age[s];
     if (At(age, 1)) {
         int launched = 0;
-        for (int k = 0; k <= 3; ++k) launched += LaunchChild(s, c.orbiter, c.orbiterHp, 255, (int)(30.00221 * k)) >= 0;
-        T.variant[s] = (float)launched;
+        for (int k = 0; k <= 3; ++k)
+            launched += LaunchChild(s, c.orbiter, c.orbiterHp, 255, static_cast<int>(30.00221 * k)) >= 0;
+        T.variant[s] = static_cast<float>(launched);
     }
     Entry(s);
     if (c.swingsIn) {
@@ -96,8 +97,8 @@ int OrbitCarrier(int s, const OrbitCarrierRow& c) {
 int Orbiter(int s, const OrbiterRow& o) {
     const int age = T.age[s];
     const int p = ParentOf(s);
-    T.x[s] = (float)(T.x[p] + 48 * std::cos(age / 19.1));
-    T.y[s] = (float)(T.y[p] + 48 * std::sin(age / 19.1));
+    T.x[s] = static_cast<float>(T.x[p] + 48 * std::cos(age / 19.1));
+    T.y[s] = static_cast<float>(T.y[p] + 48 * std::sin(age / 19.1));
     if (o.aims) T.heading[s] = Aim(s);
     Entry(s);
     const int phase = age % 60;
@@ -105,7 +106,7 @@ int Orbiter(int s, const OrbiterRow& o) {
         Every(age, ByLevel(10, 5))) {
         const BulletPic needle = NEEDLE.Move(o.moveType);
         const float h = o.aims ? T.heading[s] : Aim(s);
-        const float v = (float)(phase / (double)o.speedDiv + o.speedBase);
+        const float v = static_cast<float>(phase / static_cast<double>(o.speedDiv) + o.speedBase);
         Fire(needle, T.x[s], T.y[s] + o.fromDy, h, v);
         if (o.spreadOnPL2 && PL() == 2) {
             Fire(needle, T.x[s], T.y[s] + o.fromDy, h - 30, v);
@@ -206,7 +207,7 @@ int TurretCarrier(int s, const TurretCarrierRow& c) {
         int launched = 0;
         for (const TurretLaunch& t : c.turrets) launched += LaunchChild(s, c.turret, t.hp, t.alpha, t.age) >= 0;
         // type 5 never asks after its turrets; it keeps the count all the same
-        T.variant[s] = (float)launched;
+        T.variant[s] = static_cast<float>(launched);
     }
     Entry(s);
     EnemySpeedPulse(c.pulse, 30, 0, s);

@@ -26,13 +26,13 @@ namespace {
 EnemyTableFields& T = EnemyTable;
 
 void BankStep(int s) {
-    const float sn = AngleSinTable[WrapAngleIndex((int)T.heading[s] * 10)];
+    const float sn = AngleSinTable[WrapAngleIndex(static_cast<int>(T.heading[s]) * 10)];
     float& bank = T.bank[s];
     const float speed = T.speed[s];
     if (sn > 0 && speed > 0 && bank < 16) bank += 1;
     if (sn < 0 && speed > 0 && bank > -16) bank -= 1;
     if (sn == 0 || speed == 0) bank = 0;
-    const bool settle = sn == 0 || (int)speed == 0;
+    const bool settle = sn == 0 || static_cast<int>(speed) == 0;
     if (settle && bank > 0) bank -= 1;
     if (settle && bank < 0) bank += 1;
     if (bank > 16) bank = 16;
@@ -55,8 +55,8 @@ void RamShip(int s) {
     if (InvulnTimer != 0) return;
     const float dx = 2 * std::fabs(T.x[s] - PlayerX);
     const float dy = 2 * std::fabs(T.y[s] - PlayerY);
-    if (T.alpha[s] >= 160 && T.hp[s] > 0 && (int)T.groundY[s] == 0 && !ParentIsHull(s) && T.intangible[s] == 0 &&
-        HitTest(dx, dy, s, 2))
+    if (T.alpha[s] >= 160 && T.hp[s] > 0 && static_cast<int>(T.groundY[s]) == 0 && !ParentIsHull(s) &&
+        T.intangible[s] == 0 && HitTest(dx, dy, s, 2))
         ReportPlayerHit();
 }
 
@@ -134,9 +134,9 @@ bool HitTest(float dx, float dy, int slot, int mode) {
 }
 
 void KillEnemy(int s) {
-    int cx = (int)(T.srcW[s] / 2);
+    int cx = static_cast<int>(T.srcW[s] / 2);
     if (cx == 0) cx = 16;
-    int cy = (int)(T.srcH[s] / 2);
+    int cy = static_cast<int>(T.srcH[s] / 2);
     if (cy == 0) cy = 16;
     T.intangible[s] = 1;
     CancelEnemyLasers(s);

@@ -36,7 +36,7 @@ extern int LastSpawnedSlot;
 // A float holding an enemy slot number, truncated. Values outside 0..400 map
 // to slot 400, which is always free and never spawned into.
 inline int EnemySlotOf(float v) {
-    int s = (int)v;
+    int s = static_cast<int>(v);
     return (s >= 0 && s < ENEMY_SLOTS) ? s : ENEMY_SLOTS - 1;
 }
 

@@ -34,12 +34,12 @@ void GroundProject(int s) {
 }
 
 void BankingFlier(int s) {
-    if ((int)T.bank[s] == 0) {
+    if (static_cast<int>(T.bank[s]) == 0) {
         Frame(s, Anim4(s));
         Draw(s, T.hScale[s], T.vScale[s]);
         return;
     }
-    const int b = (int)std::fabs(T.bank[s]);
+    const int b = static_cast<int>(std::fabs(T.bank[s]));
     Frame(s, b == 16 ? Anim4(s) + 8 : 4 + b / 4);
     Draw(s, BankScale(s), T.vScale[s]);
 }
@@ -62,7 +62,7 @@ void Turned(int s) {
 void GroundVehicle(int s) {
     GroundProject(s);
     hgeSprite* sp = T.sprite[s];
-    const int a = (int)std::fabs(T.heading[s] - 180);
+    const int a = static_cast<int>(std::fabs(T.heading[s] - 180));
     int facing = 0;
     if (a > 0 && a < 90)
         facing = 3;
@@ -70,7 +70,7 @@ void GroundVehicle(int s) {
         facing = 2;
     else if (a > 90 && a < 180)
         facing = 1;
-    else if ((int)T.heading[s] == 180)
+    else if (static_cast<int>(T.heading[s]) == 180)
         facing = 4;
     sp->SetHotSpot(32, 32);
     sp->SetTextureRect(64 * facing, 544, 64, 64);
@@ -99,11 +99,11 @@ void Strip70(int s) {
 void LargeBankingCraft(int s) {
     hgeSprite* sp = T.sprite[s];
     T.srcW[s] = 64;
-    if ((int)T.bank[s] == 0) {
+    if (static_cast<int>(T.bank[s]) == 0) {
         Frame(s, Anim4(s));
         Draw(s, T.hScale[s], T.vScale[s]);
     } else {
-        const int b = (int)std::fabs(T.bank[s]);
+        const int b = static_cast<int>(std::fabs(T.bank[s]));
         const float sx = b == 16 ? T.srcX[s] + 192 : T.srcX[s] + 64 * (b / 4);
         sp->SetTextureRect(sx, T.srcY[s] + 80, 64, T.srcH[s]);
         Draw(s, BankScale(s), T.vScale[s]);
@@ -123,7 +123,7 @@ const DrawModeFn DrawModes[10] = {BankingFlier,      Animated,     Still,       
                                   GroundVehicle,     GroundObject, GroundTurned, Strip70,
                                   LargeBankingCraft, HalfWidth};
 
-uint32_t WithAlpha(int alpha, uint32_t rgb) { return (uint32_t)alpha * 0x1000000u + rgb; }
+uint32_t WithAlpha(int alpha, uint32_t rgb) { return static_cast<uint32_t>(alpha) * 0x1000000u + rgb; }
 
 }  // namespace
 
@@ -142,7 +142,7 @@ void Aura(int s) {
     hgeSprite* sp = T.sprite[s];
     sp->SetBlendMode(BLEND_COLORMUL_ALPHAADD);
     sp->SetTextureRect(T.srcX[s], T.srcY[s] - T.srcH[s], T.srcW[s], T.srcH[s]);
-    sp->SetColor(WithAlpha((int)(std::abs(T.age[s] % 40 - 20) * 9), 0x9B0000));
+    sp->SetColor(WithAlpha((std::abs(T.age[s] % 40 - 20) * 9), 0x9B0000));
     Draw(s, T.hScale[s], T.vScale[s]);
     sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
 }
@@ -170,7 +170,7 @@ void SideArms(int s) {
 void EntryRing(int s) {
     if (T.age[s] % 10 != 0 || T.intangible[s] != 1) return;
     SpawnEffect(1, 128, 16, 64, 64, T.x[s], T.y[s], 1.5, 1.5, 0, 0.21, 18, 205, 255, 255, 255, 0, 0);
-    EffectTable.parameter[LastEffectSlot] = (float)s;
+    EffectTable.parameter[LastEffectSlot] = static_cast<float>(s);
 }
 
 }  // namespace Overlay
@@ -178,7 +178,7 @@ void EntryRing(int s) {
 void EnemyTint(int s) {
     uint32_t colour;
     if (T.hp[s] < T.maxHp[s] / 8)
-        colour = WithAlpha(T.alpha[s], 0xFF0000) + (uint32_t)((T.age[s] % 8) * 32 * 257);
+        colour = WithAlpha(T.alpha[s], 0xFF0000) + static_cast<uint32_t>((T.age[s] % 8) * 32 * 257);
     else
         colour = WithAlpha(T.alpha[s], T.hitFlash[s] ? 0x8080FF : 0xFFFFFF);
     T.sprite[s]->SetColor(colour);

@@ -147,7 +147,7 @@ int DivingFlier(int s) {
     if (At(age, 30)) {
         // three darts in a line along the aim, per fan heading
         const float a = Aim(s);
-        const float dx = (float)(8 * std::cos(a / 57.3)), dy = (float)(8 * std::sin(a / 57.3));
+        const float dx = static_cast<float>(8 * std::cos(a / 57.3)), dy = static_cast<float>(8 * std::sin(a / 57.3));
         const BulletPic dart = P(240, 256).Scale(1.2f).Depth(0.3f);
         for (int k = 1 - PL(); k <= PL() - 1; ++k)
             for (int j = 0; j <= 2; ++j) Fire(dart, T.x[s] + j * dx, T.y[s] + j * dy, a + 30 * k, 3);

@@ -95,7 +95,7 @@ int LateWalker(int s) {
     const int a = T.age[s];
     if (a % 80 >= 30 && T.y[s] <= 300 && Every(a, ByLevel(8, 6)))
         Fire(P(32, 176).Scale(0.8f).Depth(0.3f), T.x[s], T.y[s], T.aux[s], ByLevel(2, 4));
-    const int route = (int)T.variant[s];
+    const int route = static_cast<int>(T.variant[s]);
     if (a >= 600 && route != 11 && route != 14) {
         FreeEnemy(s);
         return Mode(s);

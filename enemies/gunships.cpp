@@ -173,7 +173,7 @@ int Saucer(int s) {
         // Engine flames that follow it, 48 pixels either side.
         for (int alpha : {255, 254})
             SpawnEffect(19, 0, 192, 64, 64, alpha == 255 ? x - 48 : x + 48, y, 1.5, 1.5, 0, 0.85, 14, alpha, 255, 245,
-                        81, (float)s, 0);
+                        81, static_cast<float>(s), 0);
     if (At(a, 50))
         for (float h : {0.0f, -30.0f, 30.0f}) Laser(s, x, y, h, 0.4f, 1.4f, 0.8f, 2);
     if (a >= 40 && Every(a, 5)) Muzzle(x, y);

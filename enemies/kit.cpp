@@ -47,12 +47,13 @@ void Fan(const BulletPic& b, float x, float y, float centre, float step, int kFr
 int Laser(int owner, float x, float y, float heading, float hScale, float vScale, float depth, int moveType,
           int alpha) {
     const int b = SpawnBullet(12, 160, 0, 40, 0, x, y, hScale, vScale, heading, depth, 0, moveType, alpha);
-    if (b >= 0) BulletTable.owner[b] = (float)owner;
+    if (b >= 0) BulletTable.owner[b] = static_cast<float>(owner);
     return b;
 }
 
 void Glow(int slot, float x, float y, float scale, int alpha, int red, int green, int blue, float depth) {
-    SpawnEffect(19, 0, 192, 64, 64, x, y, scale, scale, 0, depth, 2, alpha, red, green, blue, (float)slot, 0);
+    SpawnEffect(19, 0, 192, 64, 64, x, y, scale, scale, 0, depth, 2, alpha, red, green, blue, static_cast<float>(slot),
+                0);
 }
 
 void Muzzle(float x, float y) {
@@ -60,8 +61,8 @@ void Muzzle(float x, float y) {
 }
 
 void DeathExplosion(int slot, int scaleMod) {
-    const int w = (int)T.srcW[slot] > 0 ? (int)T.srcW[slot] : 1;
-    const int h = (int)T.srcH[slot] > 0 ? (int)T.srcH[slot] : 1;
+    const int w = static_cast<int>(T.srcW[slot]) > 0 ? static_cast<int>(T.srcW[slot]) : 1;
+    const int h = static_cast<int>(T.srcH[slot]) > 0 ? static_cast<int>(T.srcH[slot]) : 1;
     const float x = T.x[slot] - T.srcW[slot] / 2 + Rand() % w;
     const float y = T.y[slot] - T.srcH[slot] / 2 + Rand() % h;
     const float k = 1 + (Rand() % scaleMod) / 50.0f;
@@ -85,7 +86,7 @@ int SpawnChild(int parent, int texture, float srcX, float srcY, float srcW, floa
     const int c =
         SpawnEnemy(texture, srcX, srcY, srcW, srcH, x, y, scale, scale, heading, depth, speed, type, hp, alpha);
     if (c < 0) return -1;
-    T.variant[c] = (float)parent;
+    T.variant[c] = static_cast<float>(parent);
     T.age[c] = childAge;
     return c;
 }
@@ -158,7 +159,7 @@ void RouteTurn(int slot) {
         {3, 120, 149, 3, 500, 529},         // 14
         {-3, 180, 209},                     // 15
     };
-    const int v = (int)T.variant[slot];
+    const int v = static_cast<int>(T.variant[slot]);
     if (v < 0 || v > 15) return;
     const int a = T.age[slot];
     float& h = T.heading[slot];

@@ -62,7 +62,7 @@ struct BulletPic {
         return b;
     }
 };
-constexpr BulletPic P(int sx, int sy) { return {0, (int16_t)sx, (int16_t)sy, 16, 16}; }
+constexpr BulletPic P(int sx, int sy) { return {0, static_cast<int16_t>(sx), static_cast<int16_t>(sy), 16, 16}; }
 constexpr BulletPic NEEDLE = {0, 0, 485, 7, 27};
 
 // One bullet; returns its slot, or -1 when the table is full.

@@ -154,7 +154,7 @@ bool LaserHitTest(float m, float o, int s) {
     if (ShotHold >= 50 && B.hScale[s] <= 1.1) return false;  // the ship's own laser overpowers thin beams
     const float x = B.x[s], y = B.y[s];
     const float L = B.laserLength[s] * B.vScale[s];
-    const int whole = (int)B.heading[s];
+    const int whole = static_cast<int>(B.heading[s]);
     if (whole % 90 == 0) {
         switch (whole) {
             case 0:

@@ -50,8 +50,8 @@ int Blade(int s, const BladeRow& b) {
     T.heading[s] += b.turn;
     const int t = age < BLADE_RETURNS ? age : BLADE_RETURNS;
     const double r = (600 - std::abs(t - 600)) * b.reach;
-    T.x[s] = (float)(T.x[p] + r * std::cos(T.heading[s] / 57.3));
-    T.y[s] = (float)(T.y[p] + r * std::sin(T.heading[s] / 57.3));
+    T.x[s] = static_cast<float>(T.x[p] + r * std::cos(T.heading[s] / 57.3));
+    T.y[s] = static_cast<float>(T.y[p] + r * std::sin(T.heading[s] / 57.3));
     if (At(age, 1)) Laser(s, T.x[s], T.y[s], 10, 0.4f, 1.4f, 0.8f, 1);
     const float dx = T.x[s] - PlayerX, dy = T.y[s] - PlayerY;
     const float d2 = dx * dx + dy * dy;
@@ -71,8 +71,8 @@ int Blade(int s, const BladeRow& b) {
 int Ornament(int s) {
     const int age = T.age[s];
     const int p = ParentOf(s);
-    T.x[s] = (float)(T.x[p] + 128 * std::cos(age / 57.3));
-    T.y[s] = (float)(T.y[p] + 32 * std::sin(age / 57.3) - 96);
+    T.x[s] = static_cast<float>(T.x[p] + 128 * std::cos(age / 57.3));
+    T.y[s] = static_cast<float>(T.y[p] + 32 * std::sin(age / 57.3) - 96);
     Entry(s);
     ChildDies(s);
     return Mode(s);

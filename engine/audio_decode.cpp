@@ -23,11 +23,12 @@ bool RateAndChannelsOk(int rate, int channels) {
 }
 
 bool LengthOk(int64_t frames, int rate) {
-    return frames >= 0 && frames <= kAudioMaxSeconds * rate && frames < (int64_t(1) << 31);
+    return frames >= 0 && frames <= kAudioMaxSeconds * rate && frames < (static_cast<int64_t>(1) << 31);
 }
 
 uint32_t Le32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 // SDL's loader allocates what a chunk declares before reading it. Every chunk
@@ -57,7 +58,7 @@ public:
     static std::unique_ptr<AudioDecoder> Open(const std::vector<uint8_t>& bytes) {
         const size_t length = WavCheckedLength(bytes);
         if (length == 0) return nullptr;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(length));
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(length));
         if (!rw) return nullptr;
         SDL_AudioSpec spec;
         Uint8* buf = nullptr;
@@ -75,9 +76,9 @@ public:
     int Read(float* out, int frames) override {
         int64_t n = std::min<int64_t>(frames, length_ - pos_);
         if (n <= 0) return 0;
-        std::memcpy(out, samples_.data() + pos_ * channels_, size_t(n * channels_) * sizeof(float));
+        std::memcpy(out, samples_.data() + pos_ * channels_, static_cast<size_t>(n * channels_) * sizeof(float));
         pos_ += n;
-        return int(n);
+        return static_cast<int>(n);
     }
     bool Seek(int64_t frame) override {
         if (frame < 0 || frame > length_) return false;
@@ -93,34 +94,36 @@ private:
         if (!RateAndChannelsOk(rate_, channels_)) return false;
         int bytesPerSample = SDL_AUDIO_BITSIZE(spec.format) / 8;
         if (bytesPerSample <= 0) return false;
-        length_ = int64_t(len) / (bytesPerSample * channels_);
+        length_ = static_cast<int64_t>(len) / (bytesPerSample * channels_);
         if (!LengthOk(length_, rate_)) return false;
-        size_t count = size_t(length_ * channels_);
+        size_t count = static_cast<size_t>(length_ * channels_);
         samples_.resize(count);
         switch (spec.format) {
             case AUDIO_U8:
-                for (size_t i = 0; i < count; ++i) samples_[i] = (int(buf[i]) - 128) / 128.0f;
+                for (size_t i = 0; i < count; ++i) samples_[i] = (static_cast<int>(buf[i]) - 128) / 128.0f;
                 return true;
             case AUDIO_S8:
-                for (size_t i = 0; i < count; ++i) samples_[i] = int8_t(buf[i]) / 128.0f;
+                for (size_t i = 0; i < count; ++i) samples_[i] = static_cast<int8_t>(buf[i]) / 128.0f;
                 return true;
             case AUDIO_S16LSB:
                 for (size_t i = 0; i < count; ++i) {
-                    int16_t v = int16_t(uint16_t(buf[2 * i] | (buf[2 * i + 1] << 8)));
+                    int16_t v = static_cast<int16_t>(static_cast<uint16_t>(buf[2 * i] | (buf[2 * i + 1] << 8)));
                     samples_[i] = v / 32768.0f;
                 }
                 return true;
             case AUDIO_S32LSB:
                 for (size_t i = 0; i < count; ++i) {
-                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 | uint32_t(buf[4 * i + 2]) << 16 |
-                                 uint32_t(buf[4 * i + 3]) << 24;
-                    samples_[i] = float(double(int32_t(u)) / 2147483648.0);
+                    uint32_t u = static_cast<uint32_t>(buf[4 * i]) | static_cast<uint32_t>(buf[4 * i + 1]) << 8 |
+                                 static_cast<uint32_t>(buf[4 * i + 2]) << 16 |
+                                 static_cast<uint32_t>(buf[4 * i + 3]) << 24;
+                    samples_[i] = static_cast<float>(static_cast<double>(static_cast<int32_t>(u)) / 2147483648.0);
                 }
                 return true;
             case AUDIO_F32LSB:
                 for (size_t i = 0; i < count; ++i) {
-                    uint32_t u = uint32_t(buf[4 * i]) | uint32_t(buf[4 * i + 1]) << 8 | uint32_t(buf[4 * i + 2]) << 16 |
-                                 uint32_t(buf[4 * i + 3]) << 24;
+                    uint32_t u = static_cast<uint32_t>(buf[4 * i]) | static_cast<uint32_t>(buf[4 * i + 1]) << 8 |
+                                 static_cast<uint32_t>(buf[4 * i + 2]) << 16 |
+                                 static_cast<uint32_t>(buf[4 * i + 3]) << 24;
                     float f;
                     std::memcpy(&f, &u, 4);
                     samples_[i] = f;
@@ -211,7 +214,7 @@ bool OggLooksSound(const std::vector<uint8_t>& bytes) {
 class VorbisDecoder final : public AudioDecoder {
 public:
     static std::unique_ptr<AudioDecoder> Open(std::vector<uint8_t> bytes) {
-        if (bytes.size() > size_t(INT32_MAX) || !OggLooksSound(bytes)) return nullptr;
+        if (bytes.size() > static_cast<size_t>(INT32_MAX) || !OggLooksSound(bytes)) return nullptr;
         std::unique_ptr<VorbisDecoder> dec(new VorbisDecoder);
         dec->bytes_ = std::move(bytes);
         // stb_vorbis works inside an arena of ours: broken headers then can
@@ -219,21 +222,21 @@ public:
         // (which its own allocator path does on some corrupt files).
         for (size_t arena : {kVorbisArena, kVorbisArenaMax}) {
             dec->arena_.assign(arena, 0);
-            stb_vorbis_alloc alloc{dec->arena_.data(), int(arena)};
+            stb_vorbis_alloc alloc{dec->arena_.data(), static_cast<int>(arena)};
             int error = 0;
-            dec->v_ = stb_vorbis_open_memory(dec->bytes_.data(), int(dec->bytes_.size()), &error, &alloc);
+            dec->v_ = stb_vorbis_open_memory(dec->bytes_.data(), static_cast<int>(dec->bytes_.size()), &error, &alloc);
             if (dec->v_ || error != VORBIS_outofmem) break;
         }
         if (!dec->v_) return nullptr;
         dec->ShrinkArena();
         stb_vorbis_info info = stb_vorbis_get_info(dec->v_);
         dec->channels_ = info.channels;
-        dec->rate_ = int(info.sample_rate);
+        dec->rate_ = static_cast<int>(info.sample_rate);
         if (!RateAndChannelsOk(dec->rate_, dec->channels_)) return nullptr;
         // 0 means the last page gave no length; the caller counts instead.
         unsigned n = stb_vorbis_stream_length_in_samples(dec->v_);
         if (n != 0) {
-            if (!LengthOk(int64_t(n), dec->rate_)) return nullptr;
+            if (!LengthOk(static_cast<int64_t>(n), dec->rate_)) return nullptr;
             dec->length_ = n;
         }
         return dec;
@@ -246,13 +249,13 @@ public:
     // short effect keeps about 200 KB instead of the whole first guess.
     void ShrinkArena() {
         stb_vorbis_info info = stb_vorbis_get_info(v_);
-        size_t need = size_t(info.setup_memory_required) +
+        size_t need = static_cast<size_t>(info.setup_memory_required) +
                       std::max(info.temp_memory_required, info.setup_temp_memory_required) + 16 * 1024;
         if (need * 2 > arena_.size()) return;
         std::vector<char> smaller(need, 0);
-        stb_vorbis_alloc alloc{smaller.data(), int(need)};
+        stb_vorbis_alloc alloc{smaller.data(), static_cast<int>(need)};
         int error = 0;
-        stb_vorbis* v = stb_vorbis_open_memory(bytes_.data(), int(bytes_.size()), &error, &alloc);
+        stb_vorbis* v = stb_vorbis_open_memory(bytes_.data(), static_cast<int>(bytes_.size()), &error, &alloc);
         if (!v) return;
         stb_vorbis_close(v_);
         v_ = v;
@@ -278,7 +281,7 @@ public:
     bool Seek(int64_t frame) override {
         if (frame < 0 || (length_ >= 0 && frame > length_)) return false;
         if (frame == 0) return stb_vorbis_seek_start(v_) != 0;
-        return stb_vorbis_seek(v_, unsigned(frame)) != 0;
+        return stb_vorbis_seek(v_, static_cast<unsigned>(frame)) != 0;
     }
     int64_t LengthFrames() const override { return length_; }
 
@@ -317,14 +320,14 @@ public:
         int channels = 0, encoding = 0;
         if (mpg123_getformat(mh, &rate, &channels, &encoding) != MPG123_OK) return nullptr;
         if (encoding != MPG123_ENC_FLOAT_32) return nullptr;
-        dec->rate_ = int(rate);
+        dec->rate_ = static_cast<int>(rate);
         dec->channels_ = channels;
         if (!RateAndChannelsOk(dec->rate_, dec->channels_)) return nullptr;
         // Walking the frame headers gives the exact length and a seek index.
         if (mpg123_scan(mh) == MPG123_OK) {
             off_t n = mpg123_length(mh);
             if (n >= 0) {
-                if (!LengthOk(int64_t(n), dec->rate_)) return nullptr;
+                if (!LengthOk(static_cast<int64_t>(n), dec->rate_)) return nullptr;
                 dec->length_ = n;
             }
         }
@@ -340,7 +343,7 @@ public:
     int Channels() const override { return channels_; }
     int SampleRate() const override { return rate_; }
     int Read(float* out, int frames) override {
-        size_t want = size_t(frames) * size_t(channels_) * sizeof(float);
+        size_t want = static_cast<size_t>(frames) * static_cast<size_t>(channels_) * sizeof(float);
         size_t got = 0;
         auto* dst = reinterpret_cast<unsigned char*>(out);
         while (got < want) {
@@ -350,11 +353,11 @@ public:
             if (r == MPG123_NEW_FORMAT) continue;
             if (r != MPG123_OK || done == 0) break;
         }
-        return int(got / (size_t(channels_) * sizeof(float)));
+        return static_cast<int>(got / (static_cast<size_t>(channels_) * sizeof(float)));
     }
     bool Seek(int64_t frame) override {
         if (frame < 0 || (length_ >= 0 && frame > length_)) return false;
-        return mpg123_seek(mh_, off_t(frame), SEEK_SET) >= 0;
+        return mpg123_seek(mh_, static_cast<off_t>(frame), SEEK_SET) >= 0;
     }
     int64_t LengthFrames() const override { return length_; }
 
@@ -365,15 +368,17 @@ private:
         size_t n = std::min(count, left);
         std::memcpy(buf, self->bytes_.data() + self->pos_, n);
         self->pos_ += n;
-        return ssize_t(n);
+        return static_cast<ssize_t>(n);
     }
     static off_t SeekCb(void* handle, off_t offset, int whence) {
         auto* self = static_cast<Mp3Decoder*>(handle);
-        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(self->pos_) : int64_t(self->bytes_.size());
-        int64_t to = base + int64_t(offset);
-        if (to < 0 || to > int64_t(self->bytes_.size())) return -1;
-        self->pos_ = size_t(to);
-        return off_t(to);
+        int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<int64_t>(self->pos_)
+                                            : static_cast<int64_t>(self->bytes_.size());
+        int64_t to = base + static_cast<int64_t>(offset);
+        if (to < 0 || to > static_cast<int64_t>(self->bytes_.size())) return -1;
+        self->pos_ = static_cast<size_t>(to);
+        return static_cast<off_t>(to);
     }
 
     std::vector<uint8_t> bytes_;
@@ -394,7 +399,7 @@ bool IsMpegFrameHeader(const uint8_t* b) {
 
 // Reads a decoder through once to learn its length, then rewinds it.
 bool MeasureLength(AudioDecoder& dec, int64_t& length) {
-    std::vector<float> scratch(size_t(4096) * size_t(dec.Channels()));
+    std::vector<float> scratch(static_cast<size_t>(4096) * static_cast<size_t>(dec.Channels()));
     int64_t limit = kAudioMaxSeconds * dec.SampleRate();
     int64_t total = 0;
     for (;;) {
@@ -436,7 +441,7 @@ AudioFormat DetectAudioFormat(const uint8_t* data, size_t size) {
 }
 
 std::unique_ptr<AudioDecoder> OpenAudioDecoder(std::vector<uint8_t> bytes) {
-    if (bytes.size() > size_t(INT32_MAX)) return nullptr;
+    if (bytes.size() > static_cast<size_t>(INT32_MAX)) return nullptr;
     std::unique_ptr<AudioDecoder> dec;
     switch (DetectAudioFormat(bytes.data(), bytes.size())) {
         case AudioFormat::Wav: dec = WavDecoder::Open(bytes); break;

@@ -59,5 +59,5 @@ void AudioDevice::Unlock() {
 
 void AudioDevice::Callback(void* self, unsigned char* stream, int len) {
     auto* dev = static_cast<AudioDevice*>(self);
-    dev->mixer_->Render(reinterpret_cast<float*>(stream), len / int(2 * sizeof(float)));
+    dev->mixer_->Render(reinterpret_cast<float*>(stream), len / static_cast<int>(2 * sizeof(float)));
 }

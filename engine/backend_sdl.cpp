@@ -23,7 +23,7 @@ public:
 
     bool System_Start() override {
         if (!initiated_ || !window_) return false;
-        const int64_t frequency = int64_t(SDL_GetPerformanceFrequency());
+        const int64_t frequency = static_cast<int64_t>(SDL_GetPerformanceFrequency());
         FramePacer pacer(frequency);
         FpsMeter meter(frequency);
         pacer.Start(Now());
@@ -64,7 +64,8 @@ public:
         SDL_GL_GetDrawableSize(window_, &width, &height);
         renderer_.Present(width, height);
         SDL_GL_SwapWindow(window_);
-        endSceneUs_ += double(SDL_GetPerformanceCounter() - start) * 1e6 / double(SDL_GetPerformanceFrequency());
+        endSceneUs_ += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
+                       static_cast<double>(SDL_GetPerformanceFrequency());
     }
 
     void Gfx_Clear(uint32_t color) override { renderer_.Clear(color); }
@@ -144,7 +145,7 @@ protected:
     }
 
 private:
-    static int64_t Now() { return int64_t(SDL_GetPerformanceCounter()); }
+    static int64_t Now() { return static_cast<int64_t>(SDL_GetPerformanceCounter()); }
 
     // Sleeps most of the way, then in short steps, and yields the last
     // millisecond or so away: a sleep may overshoot by about that much.
@@ -154,7 +155,7 @@ private:
             if (remaining <= 0) return;
             const int64_t us = remaining * 1000000 / frequency;
             if (us > 3000)
-                SDL_Delay(Uint32(us / 1000 - 2));
+                SDL_Delay(static_cast<Uint32>(us / 1000 - 2));
             else
                 SDL_Delay(us > 1500 ? 1 : 0);
         }

@@ -58,12 +58,12 @@ HSTREAM EngineCore::Stream_Load(const char* filename, uint32_t size) {
             size_t slot = streams_.size();
             if (slot >= kStreamSlotsBeforeReuse) {
                 auto it = std::find_if(streams_.begin(), streams_.end(), [](const Stream& s) { return !s.used; });
-                slot = size_t(it - streams_.begin());
+                slot = static_cast<size_t>(it - streams_.begin());
             }
             if (slot == streams_.size()) streams_.emplace_back();
             streams_[slot].used = true;
             streams_[slot].voice = voice;
-            handle = HSTREAM(slot + 1);
+            handle = static_cast<HSTREAM>(slot + 1);
         }
     }
     BackendAudioEvent(MakeEvent(headless::AudioEvent::Load, handle));
@@ -130,7 +130,7 @@ float EngineCore::Channel_GetPos(HCHANNEL chn) {
     BackendLockAudio();
     double pos = mixer_.Position(s->voice);
     BackendUnlockAudio();
-    return float(pos);
+    return static_cast<float>(pos);
 }
 
 void EngineCore::Channel_SetPos(HCHANNEL chn, float seconds) {
@@ -140,12 +140,12 @@ void EngineCore::Channel_SetPos(HCHANNEL chn, float seconds) {
     Stream* s = FindStream(chn);
     if (!s) return;
     BackendLockAudio();
-    mixer_.SetPosition(s->voice, double(seconds));
+    mixer_.SetPosition(s->voice, static_cast<double>(seconds));
     BackendUnlockAudio();
 }
 
 int EngineCore::LiveStreams() const {
-    return int(std::count_if(streams_.begin(), streams_.end(), [](const Stream& s) { return s.used; }));
+    return static_cast<int>(std::count_if(streams_.begin(), streams_.end(), [](const Stream& s) { return s.used; }));
 }
 
 bool EngineCore::ChannelIsPaused(HCHANNEL chn) {

@@ -127,14 +127,17 @@ void GlRenderer_SetFillFloor(bool on) { fillFloor = on; }
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
     // Compare the aspect ratios in integers so exact fits stay exact.
-    int64_t wide = int64_t(windowWidth) * pictureHeight, tall = int64_t(windowHeight) * pictureWidth;
+    int64_t wide = static_cast<int64_t>(windowWidth) * pictureHeight,
+            tall = static_cast<int64_t>(windowHeight) * pictureWidth;
     int width, height;
     if (wide >= tall) {  // bars left and right
         height = windowHeight;
-        width = int((int64_t(windowHeight) * pictureWidth + pictureHeight / 2) / pictureHeight);
+        width =
+            static_cast<int>((static_cast<int64_t>(windowHeight) * pictureWidth + pictureHeight / 2) / pictureHeight);
     } else {
         width = windowWidth;
-        height = int((int64_t(windowWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
+        height =
+            static_cast<int>((static_cast<int64_t>(windowWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
     }
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
@@ -171,7 +174,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
             return fail("shader link failed");
         }
         glUseProgram(programs_[p]);
-        glUniform2f(glGetUniformLocation(programs_[p], "uScreen"), float(width), float(height));
+        glUniform2f(glGetUniformLocation(programs_[p], "uScreen"), static_cast<float>(width),
+                    static_cast<float>(height));
         const GLint sampler = glGetUniformLocation(programs_[p], "uTexture");
         if (sampler >= 0) glUniform1i(sampler, 0);
         const GLint second = glGetUniformLocation(programs_[p], "uTexture2");
@@ -209,11 +213,11 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tx)));
     glEnableVertexAttribArray(3);
     glVertexAttribIPointer(3, 1, GL_INT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
-    std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);
+    std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
-        const uint16_t base = uint16_t(q * 4);
+        const uint16_t base = static_cast<uint16_t>(q * 4);
         const uint16_t corner[6] = {0, 1, 2, 0, 2, 3};
-        for (int i = 0; i < 6; ++i) indices[size_t(q) * 6 + i] = uint16_t(base + corner[i]);
+        for (int i = 0; i < 6; ++i) indices[static_cast<size_t>(q) * 6 + i] = static_cast<uint16_t>(base + corner[i]);
     }
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -226,7 +230,7 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    vertices_.reserve(size_t(kMaxQuads) * 4);
+    vertices_.reserve(static_cast<size_t>(kMaxQuads) * 4);
     batches_.reserve(4096);
     if (glGetError() != GL_NO_ERROR) return fail("OpenGL error during set-up");
     ready_ = true;
@@ -327,8 +331,8 @@ void GlRenderer::BeginFrame() {
 void GlRenderer::Clear(uint32_t argb) {
     if (!inFrame_) return;
     Flush();
-    glClearColor(float((argb >> 16) & 0xFF) / 255.0f, float((argb >> 8) & 0xFF) / 255.0f, float(argb & 0xFF) / 255.0f,
-                 float(argb >> 24) / 255.0f);
+    glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
@@ -340,8 +344,8 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
     const hgeVertex* v = quad.v;
     if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[3].x || v[1].x != v[2].x) return false;
     if (v[0].ty != v[1].ty || v[2].ty != v[3].ty || v[0].tx != v[3].tx || v[1].tx != v[2].tx) return false;
-    const float u0 = v[0].tx * float(size.width), u1 = v[1].tx * float(size.width);
-    const float t0 = v[0].ty * float(size.height), t1 = v[3].ty * float(size.height);
+    const float u0 = v[0].tx * static_cast<float>(size.width), u1 = v[1].tx * static_cast<float>(size.width);
+    const float t0 = v[0].ty * static_cast<float>(size.height), t1 = v[3].ty * static_cast<float>(size.height);
     const float spanX = std::fabs(v[1].x - v[0].x), spanY = std::fabs(v[3].y - v[0].y);
     return Whole(v[0].x) && Whole(v[1].x) && Whole(v[0].y) && Whole(v[3].y) && Whole(u0) && Whole(t0) &&
            std::fabs(spanX - std::fabs(u1 - u0)) < kWholeTolerance &&
@@ -350,12 +354,12 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
-    if (int(vertices_.size()) >= kMaxQuads * 4) Flush();
+    if (static_cast<int>(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
     const bool alphaAdd = blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD;
     const bool colorAdd = blend == BLEND_COLORADD_ALPHAADD || blend == BLEND_COLORADD_ALPHABLEND;
     const int shading = glTexture == 0 ? SHADE_UNTEXTURED : colorAdd ? SHADE_ADD : SHADE_MULTIPLY;
-    const uint8_t program = uint8_t(ProgramIndex(shading, alphaAdd));
+    const uint8_t program = static_cast<uint8_t>(ProgramIndex(shading, alphaAdd));
     // The bounding box's area: enough to tell big quads from small ones.
     float x0 = quad.v[0].x, x1 = x0, y0 = quad.v[0].y, y1 = y0;
     for (const hgeVertex& v : quad.v) {
@@ -368,7 +372,7 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     // llvmpipe drops whatever an unblended quad covers whole tiles of.
     bool opaque = big && !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
     for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
-    const int quadIndex = int(vertices_.size() / 4);
+    const int quadIndex = static_cast<int>(vertices_.size() / 4);
     int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
     if (glTexture == 0) mode |= MODE_UNTEXTURED;
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
@@ -403,7 +407,7 @@ void GlRenderer::Flush() {
     if (vertices_.empty()) return;
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the old storage so the driver never waits on the last draw.
-    const GLsizeiptr bytes = GLsizeiptr(vertices_.size() * sizeof(Vertex));
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
     glBufferData(GL_ARRAY_BUFFER, sizeof(Vertex) * 4 * kMaxQuads, nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices_.data());
     ++stats_.flushes;
@@ -417,7 +421,7 @@ void GlRenderer::Flush() {
     for (const Batch& batch : batches_) {
         // The fill floor blends every quad, as the game asks.
         const bool blend = !batch.opaque || fillFloor;
-        if (int(blend) != blending_) {
+        if (static_cast<int>(blend) != blending_) {
             if (blend)
                 glEnable(GL_BLEND);
             else
@@ -436,20 +440,20 @@ void GlRenderer::Flush() {
         for (int u = 0; u < 2; ++u) {
             if (textures[u] == 0) continue;
             if (textures[u] != boundTextures_[u]) {
-                glActiveTexture(GLenum(GL_TEXTURE0 + u));
+                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
                 glBindTexture(GL_TEXTURE_2D, textures[u]);
                 boundTextures_[u] = textures[u];
                 ++stats_.stateChanges;
             }
             const unsigned sampler = batch.nearest || floor ? nearestSampler_ : linearSampler_;
             if (sampler != boundSamplers_[u]) {
-                glBindSampler(GLuint(u), sampler);
+                glBindSampler(static_cast<GLuint>(u), sampler);
                 boundSamplers_[u] = sampler;
                 ++stats_.stateChanges;
             }
         }
         glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(size_t(batch.firstQuad) * 6 * sizeof(uint16_t)));
+                       reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
         ++stats_.drawCalls;
     }
     vertices_.clear();
@@ -487,13 +491,14 @@ void GlRenderer::Present(int drawableWidth, int drawableHeight) {
 
 bool GlRenderer::ReadFinishedFrame(std::vector<uint8_t>& rgba) const {
     if (!ready_ || !hasFrame_) return false;
-    const size_t row = size_t(width_) * 4;
+    const size_t row = static_cast<size_t>(width_) * 4;
     std::vector<uint8_t> flipped(row * height_);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo_);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
     rgba.resize(row * height_);
-    for (int y = 0; y < height_; ++y) std::memcpy(&rgba[size_t(y) * row], &flipped[size_t(height_ - 1 - y) * row], row);
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &flipped[static_cast<size_t>(height_ - 1 - y) * row], row);
     for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return true;
 }
@@ -510,7 +515,7 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (texture >= textures_.size()) textures_.resize(texture + 1);
     bool opaque = rgba != nullptr;
-    for (size_t i = 3; opaque && i < size_t(width) * height * 4; i += 4) opaque = rgba[i] == 255;
+    for (size_t i = 3; opaque && i < static_cast<size_t>(width) * height * 4; i += 4) opaque = rgba[i] == 255;
     textures_[texture] = TextureInfo{width, height, opaque};
     return texture;
 }

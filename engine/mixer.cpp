@@ -38,14 +38,14 @@ struct Mixer::Impl {
     std::vector<float> scratch;  // one decoded chunk at the source's layout
     double advanceCarry = 0.0;
 
-    explicit Impl(int rate) : outRate(rate), scratch(size_t(kChunk) * kAudioMaxChannels) {}
+    explicit Impl(int rate) : outRate(rate), scratch(static_cast<size_t>(kChunk) * kAudioMaxChannels) {}
 
     Voice* Get(int id) {
-        if (id < 0 || id >= int(voices.size()) || !voices[id].used) return nullptr;
+        if (id < 0 || id >= static_cast<int>(voices.size()) || !voices[id].used) return nullptr;
         return &voices[id];
     }
     const Voice* Get(int id) const {
-        if (id < 0 || id >= int(voices.size()) || !voices[id].used) return nullptr;
+        if (id < 0 || id >= static_cast<int>(voices.size()) || !voices[id].used) return nullptr;
         return &voices[id];
     }
 
@@ -58,7 +58,7 @@ struct Mixer::Impl {
                 int n = v.dec->Read(scratch.data(), count - got);
                 if (n <= 0) break;
                 const float* src = scratch.data();
-                float* dst = &v.buf[size_t(at + got) * 2];
+                float* dst = &v.buf[static_cast<size_t>(at + got) * 2];
                 if (v.channels == 1) {
                     for (int i = 0; i < n; ++i) dst[2 * i] = dst[2 * i + 1] = src[i];
                 } else {
@@ -80,14 +80,14 @@ struct Mixer::Impl {
         int keep = 0;
         if (v.bufCount > 0 && k == v.bufStart + v.bufCount && v.decoderNext == k) {
             // Straight on: keep the last frame for interpolation.
-            std::memmove(v.buf.data(), &v.buf[size_t(v.bufCount - 1) * 2], 2 * sizeof(float));
+            std::memmove(v.buf.data(), &v.buf[static_cast<size_t>(v.bufCount - 1) * 2], 2 * sizeof(float));
             v.bufStart = k - 1;
             keep = 1;
         } else {
             if (v.decoderNext != k) v.decoderNext = v.dec->Seek(k) ? k : -1;
             v.bufStart = k;
         }
-        int want = int(std::min<int64_t>(kChunk - keep, v.length - k));
+        int want = static_cast<int>(std::min<int64_t>(kChunk - keep, v.length - k));
         Decode(v, keep, want);
         v.bufCount = keep + want;
     }
@@ -95,7 +95,7 @@ struct Mixer::Impl {
     const float* Frame(Voice& v, int64_t k) {
         if (k >= v.length) return v.loop ? v.head : kSilence;
         if (k < v.bufStart || k >= v.bufStart + v.bufCount) Fill(v, k);
-        return &v.buf[size_t(k - v.bufStart) * 2];
+        return &v.buf[static_cast<size_t>(k - v.bufStart) * 2];
     }
 
     // Steps the voice's clock by n output frames; wraps or ends it.
@@ -116,13 +116,13 @@ struct Mixer::Impl {
 
     void Mix(Voice& v, float* out, int frames) {
         const float gain = v.volume / 100.0f;
-        const float scale = 1.0f / float(outRate);
+        const float scale = 1.0f / static_cast<float>(outRate);
         for (int j = 0; j < frames && v.playing; ++j) {
             const float* a = Frame(v, v.frame);
             float l = a[0], r = a[1];
             if (v.num != 0) {
                 const float* b = Frame(v, v.frame + 1);
-                float t = float(v.num) * scale;
+                float t = static_cast<float>(v.num) * scale;
                 l += (b[0] - l) * t;
                 r += (b[1] - r) * t;
             }
@@ -144,8 +144,8 @@ int Mixer::AddVoice(std::unique_ptr<AudioDecoder> decoder) {
         return -1;
     auto& voices = impl_->voices;
     int id = 0;
-    while (id < int(voices.size()) && voices[id].used) ++id;
-    if (id == int(voices.size())) voices.emplace_back();
+    while (id < static_cast<int>(voices.size()) && voices[id].used) ++id;
+    if (id == static_cast<int>(voices.size())) voices.emplace_back();
     Impl::Voice& v = voices[id];
     v = Impl::Voice();
     v.used = true;
@@ -153,12 +153,12 @@ int Mixer::AddVoice(std::unique_ptr<AudioDecoder> decoder) {
     v.rate = decoder->SampleRate();
     v.length = decoder->LengthFrames();
     v.dec = std::move(decoder);
-    v.buf.assign(size_t(kChunk) * 2, 0.0f);
+    v.buf.assign(static_cast<size_t>(kChunk) * 2, 0.0f);
     // The first chunk is decoded now, so starting the voice costs the audio
     // thread nothing and frame 0 is at hand for loops.
     v.decoderNext = 0;
     v.bufStart = 0;
-    v.bufCount = int(std::min<int64_t>(kChunk, v.length));
+    v.bufCount = static_cast<int>(std::min<int64_t>(kChunk, v.length));
     impl_->Decode(v, 0, v.bufCount);
     if (v.bufCount > 0) {
         v.head[0] = v.buf[0];
@@ -201,7 +201,7 @@ void Mixer::Resume(int voice) {
 double Mixer::Position(int voice) const {
     const Impl::Voice* v = impl_->Get(voice);
     if (!v) return 0.0;
-    return (double(v->frame) + double(v->num) / impl_->outRate) / v->rate;
+    return (static_cast<double>(v->frame) + static_cast<double>(v->num) / impl_->outRate) / v->rate;
 }
 
 void Mixer::SetPosition(int voice, double seconds) {
@@ -209,10 +209,10 @@ void Mixer::SetPosition(int voice, double seconds) {
     if (!v || !std::isfinite(seconds)) return;
     double f = std::floor(std::max(seconds, 0.0) * v->rate);
     v->num = 0;
-    if (f < double(v->length)) {
-        v->frame = int64_t(f);
+    if (f < static_cast<double>(v->length)) {
+        v->frame = static_cast<int64_t>(f);
     } else if (v->loop && v->length > 0) {
-        v->frame = int64_t(std::fmod(f, double(v->length)));
+        v->frame = static_cast<int64_t>(std::fmod(f, static_cast<double>(v->length)));
     } else {
         v->frame = v->length;
         v->playing = false;
@@ -221,7 +221,7 @@ void Mixer::SetPosition(int voice, double seconds) {
 
 double Mixer::Length(int voice) const {
     const Impl::Voice* v = impl_->Get(voice);
-    return v ? double(v->length) / v->rate : 0.0;
+    return v ? static_cast<double>(v->length) / v->rate : 0.0;
 }
 
 bool Mixer::Playing(int voice) const {
@@ -247,10 +247,10 @@ int Mixer::VoiceCount() const {
 
 void Mixer::Render(float* out, int frames) {
     if (!out || frames <= 0) return;
-    std::fill(out, out + size_t(frames) * 2, 0.0f);
+    std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
     for (Impl::Voice& v : impl_->voices)
         if (v.used && v.playing && !v.paused) impl_->Mix(v, out, frames);
-    for (size_t i = 0; i < size_t(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    for (size_t i = 0; i < static_cast<size_t>(frames) * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
 void Mixer::Advance(double seconds) {
@@ -260,7 +260,7 @@ void Mixer::Advance(double seconds) {
     impl_->advanceCarry += seconds * impl_->outRate;
     double whole = std::floor(impl_->advanceCarry + 1e-6);
     impl_->advanceCarry = std::max(0.0, impl_->advanceCarry - whole);
-    int64_t n = int64_t(whole);
+    int64_t n = static_cast<int64_t>(whole);
     if (n <= 0) return;
     for (Impl::Voice& v : impl_->voices)
         if (v.used && v.playing && !v.paused) impl_->Step(v, n);

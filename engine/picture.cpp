@@ -13,16 +13,19 @@
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint32_t Be16(const uint8_t* p) { return uint32_t(p[0]) << 8 | p[1]; }
+uint32_t Be32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
+}
+uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 8 | p[1]; }
 
 bool PngHeader(const uint8_t* data, size_t size, int& width, int& height) {
     static const uint8_t SIGNATURE[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size < 24 || std::memcmp(data, SIGNATURE, 8) != 0 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
     const uint32_t w = Be32(data + 16), h = Be32(data + 20);
     if (w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
-    width = int(w);
-    height = int(h);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
     return true;
 }
 
@@ -45,8 +48,8 @@ bool JpegHeader(const uint8_t* data, size_t size, int& width, int& height) {
         const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (length < 7) return false;
-            height = int(Be16(data + pos + 5));
-            width = int(Be16(data + pos + 7));
+            height = static_cast<int>(Be16(data + pos + 5));
+            width = static_cast<int>(Be16(data + pos + 7));
             return true;
         }
         pos += 2 + length;
@@ -80,8 +83,8 @@ bool PnmHeader(const uint8_t* data, size_t size, int& width, int& height, int& c
     }
     // One white-space byte ends the header.
     if (pos >= size || values[2] < 1 || values[2] > 255) return false;
-    width = int(values[0]);
-    height = int(values[1]);
+    width = static_cast<int>(values[0]);
+    height = static_cast<int>(values[1]);
     dataStart = pos + 1;
     return true;
 }
@@ -90,8 +93,8 @@ bool DecodePnm(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int
     int channels = 0;
     size_t start = 0;
     if (!PnmHeader(data, size, width, height, channels, start)) return false;
-    const size_t pixels = size_t(width) * size_t(height);
-    if (start > size || (size - start) / size_t(channels) < pixels) return false;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (start > size || (size - start) / static_cast<size_t>(channels) < pixels) return false;
     rgba.resize(pixels * 4);
     const uint8_t* in = data + start;
     for (size_t i = 0; i < pixels; ++i, in += channels) {
@@ -140,9 +143,9 @@ bool PngStart(PngJob& job, int& width, int& height) {
     png_set_interlace_handling(job.png);
     png_read_update_info(job.png, job.info);
     if (png_get_bit_depth(job.png, job.info) != 8 || png_get_channels(job.png, job.info) != 4) return false;
-    width = int(png_get_image_width(job.png, job.info));
-    height = int(png_get_image_height(job.png, job.info));
-    return png_get_rowbytes(job.png, job.info) == size_t(width) * 4;
+    width = static_cast<int>(png_get_image_width(job.png, job.info));
+    height = static_cast<int>(png_get_image_height(job.png, job.info));
+    return png_get_rowbytes(job.png, job.info) == static_cast<size_t>(width) * 4;
 }
 
 bool PngRows(PngJob& job, png_bytepp rows) {
@@ -159,9 +162,10 @@ bool DecodePng(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, int
     job.info = png_create_info_struct(job.png);
     bool ok = job.info && PngStart(job, width, height);
     if (ok) {
-        rgba.resize(size_t(width) * size_t(height) * 4);
+        rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         std::vector<png_bytep> rows(static_cast<size_t>(height));
-        for (int y = 0; y < height; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * size_t(width) * 4;
+        for (int y = 0; y < height; ++y)
+            rows[static_cast<size_t>(y)] = rgba.data() + static_cast<size_t>(y) * static_cast<size_t>(width) * 4;
         ok = PngRows(job, rows.data());
     }
     png_destroy_read_struct(&job.png, job.info ? &job.info : nullptr, nullptr);
@@ -198,15 +202,15 @@ bool JpegStart(JpegJob& job, const uint8_t* data, size_t size, int& width, int& 
         return false;
     job.cinfo.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&job.cinfo);
-    width = int(job.cinfo.output_width);
-    height = int(job.cinfo.output_height);
+    width = static_cast<int>(job.cinfo.output_width);
+    height = static_cast<int>(job.cinfo.output_height);
     return job.cinfo.output_components == 4;
 }
 
 bool JpegRows(JpegJob& job, uint8_t* rgba, int width, int height) {
     if (setjmp(job.error.jump)) return false;
     while (job.cinfo.output_scanline < job.cinfo.output_height) {
-        JSAMPROW row = rgba + size_t(job.cinfo.output_scanline) * size_t(width) * 4;
+        JSAMPROW row = rgba + static_cast<size_t>(job.cinfo.output_scanline) * static_cast<size_t>(width) * 4;
         if (jpeg_read_scanlines(&job.cinfo, &row, 1) != 1) return false;
     }
     (void)height;
@@ -218,7 +222,7 @@ bool DecodeJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& rgba, in
     JpegJob job;
     bool ok = JpegStart(job, data, size, width, height);
     if (ok) {
-        rgba.resize(size_t(width) * size_t(height) * 4);
+        rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
         ok = JpegRows(job, rgba.data(), width, height);
     }
     if (job.created) jpeg_destroy_decompress(&job.cinfo);

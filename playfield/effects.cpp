@@ -59,7 +59,7 @@ void FadeShrink(int s) {
 // Position of a kind-2 glow by its anchor code (the effect's alpha).
 void AnchorGlow(int s) {
     const int e = EnemySlotOf(E.parameter[s]);
-    const int b = EnemySlotOf((float)BossSlot);
+    const int b = EnemySlotOf(static_cast<float>(BossSlot));
     const bool wide = E.hscale[s] > 1.5;
     switch (E.alpha[s]) {
         case 245:
@@ -147,7 +147,7 @@ bool PuffEmitter(int s) {
 bool FogCurtain(int s) {
     const int a = E.age[s];
     E.sprite[s]->SetTextureRect(256 - 2.56 * a, 0, 5.12 * a, 512);
-    E.alpha[s] = (int)(250 - 2.2 * a);
+    E.alpha[s] = static_cast<int>(250 - 2.2 * a);
     E.sprite[s]->SetHotSpot(2.56 * a, 256);
     return AgeAtLeast(s, 100);
 }
@@ -330,8 +330,8 @@ int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
 void UpdateEffect(int s) {
     hgeSprite* sp = E.sprite[s];
     E.age[s] += 1;
-    sp->SetColor((uint32_t)E.alpha[s] << 24 | (uint32_t)E.red[s] << 16 | (uint32_t)E.green[s] << 8 |
-                 (uint32_t)E.blue[s]);
+    sp->SetColor(static_cast<uint32_t>(E.alpha[s]) << 24 | static_cast<uint32_t>(E.red[s]) << 16 |
+                 static_cast<uint32_t>(E.green[s]) << 8 | static_cast<uint32_t>(E.blue[s]));
     sp->SetBlendMode(NORMAL);
     const int kind = E.kind[s];
     if (kind < 1 || kind > 19) {  // no such kind: nothing to draw, and the slot is not kept

@@ -9,20 +9,20 @@
 // truncated). A heading outside [0, 360] never reads outside the tables: it
 // is wrapped, which leaves every in-range index unchanged.
 inline int WrapAngleIndex(int k) {
-    if ((unsigned)k > (unsigned)(ANGLE_TABLE_SIZE - 1)) {
+    if (static_cast<unsigned>(k) > static_cast<unsigned>(ANGLE_TABLE_SIZE - 1)) {
         k %= ANGLE_TABLE_SIZE - 1;
         if (k < 0) k += ANGLE_TABLE_SIZE - 1;
     }
     return k;
 }
-inline int AngleIndex(float heading) { return WrapAngleIndex((int)(heading * 10)); }
+inline int AngleIndex(float heading) { return WrapAngleIndex(static_cast<int>(heading * 10)); }
 
 // Negative headings are mirrored into 360 - |h|, then whole turns are removed
 // with the C remainder, so the fraction survives.
 inline float NormaliseHeading(float h) {
     if (h < 0) h = 360 - (-h);
-    const int whole = (int)h;
-    return h - (float)whole + (float)(whole % 360);
+    const int whole = static_cast<int>(h);
+    return h - static_cast<float>(whole) + static_cast<float>(whole % 360);
 }
 
 // Heading from one point to another plus offset; not normalised.

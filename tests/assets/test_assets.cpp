@@ -59,11 +59,11 @@ std::vector<RectRow> ReadInventory() {
 struct Picture {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
-    const unsigned char* At(int x, int y) const { return &rgba[(size_t(y) * w + x) * 4]; }
+    const unsigned char* At(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
     bool Visible(int x, int y, int w0, int h0) const {
         for (int j = y; j < y + h0; ++j)
             for (int i = x; i < x + w0; ++i)
-                if (rgba[(size_t(j) * w + i) * 4 + 3] > 16) return true;
+                if (rgba[(static_cast<size_t>(j) * w + i) * 4 + 3] > 16) return true;
         return false;
     }
 };
@@ -71,9 +71,9 @@ struct Picture {
 Picture Decode(const std::vector<uint8_t>& bytes) {
     Picture p;
     int n = 0;
-    unsigned char* data = stbi_load_from_memory(bytes.data(), int(bytes.size()), &p.w, &p.h, &n, 4);
+    unsigned char* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &p.w, &p.h, &n, 4);
     if (data) {
-        p.rgba.assign(data, data + size_t(p.w) * p.h * 4);
+        p.rgba.assign(data, data + static_cast<size_t>(p.w) * p.h * 4);
         stbi_image_free(data);
     }
     return p;

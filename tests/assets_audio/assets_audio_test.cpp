@@ -62,14 +62,14 @@ bool Decode(const std::string& name, Decoded& out) {
     out.rate = dec->SampleRate();
     out.channels = dec->Channels();
     out.lengthFrames = dec->LengthFrames();
-    std::vector<float> buf(size_t(4096) * size_t(out.channels));
+    std::vector<float> buf(static_cast<size_t>(4096) * static_cast<size_t>(out.channels));
     for (;;) {
         int n = dec->Read(buf.data(), 4096);
         if (n <= 0) break;
         for (int i = 0; i < n; ++i) {
             float s = 0;
-            for (int c = 0; c < out.channels; ++c) s += buf[size_t(i) * out.channels + c];
-            out.mono.push_back(s / float(out.channels));
+            for (int c = 0; c < out.channels; ++c) s += buf[static_cast<size_t>(i) * out.channels + c];
+            out.mono.push_back(s / static_cast<float>(out.channels));
         }
     }
     return true;
@@ -77,14 +77,14 @@ bool Decode(const std::string& name, Decoded& out) {
 
 double Peak(const std::vector<float>& x, size_t from, size_t to) {
     double p = 0;
-    for (size_t i = from; i < std::min(to, x.size()); ++i) p = std::max(p, double(std::fabs(x[i])));
+    for (size_t i = from; i < std::min(to, x.size()); ++i) p = std::max(p, static_cast<double>(std::fabs(x[i])));
     return p;
 }
 
 double Rms(const std::vector<float>& x, size_t from, size_t count) {
     double e = 0;
-    for (size_t i = from; i < from + count; ++i) e += double(x[i]) * x[i];
-    return std::sqrt(e / double(count));
+    for (size_t i = from; i < from + count; ++i) e += static_cast<double>(x[i]) * x[i];
+    return std::sqrt(e / static_cast<double>(count));
 }
 
 // Mean of 8 frames: keeps the notes, drops the codec's high-frequency noise.
@@ -157,8 +157,8 @@ TEST(AssetsAudio, LoopJumpsLandOnTheSameMusic) {
         SCOPED_TRACE(j.file);
         Decoded d;
         ASSERT_TRUE(Decode(j.file, d));
-        size_t window = size_t(d.rate / 5);
-        size_t from = size_t(j.from * d.rate), to = size_t(j.to * d.rate);
+        size_t window = static_cast<size_t>(d.rate / 5);
+        size_t from = static_cast<size_t>(j.from * d.rate), to = static_cast<size_t>(j.to * d.rate);
         ASSERT_LT(std::max(from, to) + window + 16, d.mono.size());
         EXPECT_LT(Mismatch(d.mono, from, to, window), 0.3);
     }
@@ -170,7 +170,7 @@ TEST(AssetsAudio, MusicLoopsWithoutAGap) {
         SCOPED_TRACE(m.file);
         Decoded d;
         ASSERT_TRUE(Decode(m.file, d));
-        size_t tenth = size_t(d.rate / 10);
+        size_t tenth = static_cast<size_t>(d.rate / 10);
         ASSERT_GT(d.mono.size(), 2 * tenth);
         EXPECT_GT(Rms(d.mono, 0, tenth), 0.02);
         EXPECT_GT(Rms(d.mono, d.mono.size() - tenth, tenth), 0.02);
@@ -182,7 +182,7 @@ TEST(AssetsAudio, ShotSoundPlaysAfterTheSkippedStart) {
     REQUIRE_ASSETS();
     Decoded d;
     ASSERT_TRUE(Decode("SE/se_shoot1.mp3", d));
-    size_t skip = size_t(0.3 * d.rate);
+    size_t skip = static_cast<size_t>(0.3 * d.rate);
     ASSERT_GT(d.mono.size(), skip + size_t(d.rate / 20));
     EXPECT_GT(Peak(d.mono, skip, skip + size_t(d.rate / 10)), 0.3);
 }

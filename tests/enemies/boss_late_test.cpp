@@ -237,10 +237,10 @@ TEST_F(LateBossTest, TheBastionLeavesAfterItsSecondRound) {
 std::string SmallWav() {
     std::vector<uint8_t> b;
     auto put32 = [&b](uint32_t v) {
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     auto put16 = [&b](uint16_t v) {
-        for (int i = 0; i < 2; ++i) b.push_back(uint8_t(v >> (8 * i)));
+        for (int i = 0; i < 2; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
     };
     const uint32_t frames = 4410;
     for (char c : std::string("RIFF")) b.push_back(c);
@@ -255,7 +255,7 @@ std::string SmallWav() {
     put16(16);
     for (char c : std::string("data")) b.push_back(c);
     put32(frames * 2);
-    for (uint32_t i = 0; i < frames; ++i) put16(uint16_t(i * 7));
+    for (uint32_t i = 0; i < frames; ++i) put16(static_cast<uint16_t>(i * 7));
     return std::string(b.begin(), b.end());
 }
 

@@ -54,7 +54,9 @@ protected:
     static int Lasers(int owner) {
         int n = 0;
         for (int b = 0; b < BULLET_SLOTS; ++b)
-            if (BulletTable.free[b] == 0 && BulletTable.moveType[b] == 2 && BulletTable.owner[b] == (float)owner) ++n;
+            if (BulletTable.free[b] == 0 && BulletTable.moveType[b] == 2 &&
+                BulletTable.owner[b] == static_cast<float>(owner))
+                ++n;
         return n;
     }
     static int Enemies(int type) {

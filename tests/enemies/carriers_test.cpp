@@ -348,7 +348,7 @@ TEST_P(TurretFire, AimsThenFiresInTheLateFramesOfItsCycle) {
         Frame(t, false);
         if (bullets.size() > before) {
             ages.push_back(EnemyTable.age[t]);
-            EXPECT_EQ(bullets.size() - before, (size_t)c.spread);
+            EXPECT_EQ(bullets.size() - before, static_cast<size_t>(c.spread));
             for (size_t i = before; i < bullets.size(); ++i) {
                 EXPECT_FLOAT_EQ(bullets[i].speed, c.speed);
                 EXPECT_EQ(bullets[i].moveType, c.moveType);
@@ -379,7 +379,7 @@ TEST_F(BehaviourTest, BladesSwingOutFromTheirHubAndBack) {
          {Case{57, 600, 300}, Case{57, 1120, 40}, Case{57, 1500, 40}, Case{80, 600, 150}, Case{80, 300, 75}}) {
         const int hub = SpawnEnemy(0, 0, 0, 0, 0, 320, 240, 1, 1, 180, 0.7f, 0, 58, 60000, 255);
         const int b = SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 0, 0.7f, 0, c.type, 5550, 255);
-        EnemyTable.variant[b] = (float)hub;
+        EnemyTable.variant[b] = static_cast<float>(hub);
         const float turn = c.type == 57 ? 0.1f : 0.3f;
         EnemyTable.heading[b] = 360 - turn;  // turns to 0 (straight right) on this frame
         EnemyTable.age[b] = c.age - 1;
@@ -395,7 +395,7 @@ TEST_F(BehaviourTest, BladesSwingOutFromTheirHubAndBack) {
 TEST_F(BehaviourTest, BladeFadesNearTheShipAndGoesWithItsHub) {
     const int hub = SpawnEnemy(0, 0, 0, 0, 0, 320, 240, 1, 1, 180, 0.7f, 0, 58, 60000, 255);
     const int b = SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 0, 0.7f, 0, 57, 5550, 255);
-    EnemyTable.variant[b] = (float)hub;
+    EnemyTable.variant[b] = static_cast<float>(hub);
     Run(b, 1);
     ASSERT_EQ(lasers.size(), 1u);
     EXPECT_FLOAT_EQ(lasers[0].heading, 10);
@@ -415,7 +415,7 @@ TEST_F(BehaviourTest, OuterBladeFiresBackAndForwardUntilAge800) {
     FrameCounter = 9000;
     const int hub = SpawnEnemy(0, 0, 0, 0, 0, 320, 240, 1, 1, 180, 0.7f, 0, 58, 60000, 255);
     const int b = SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 0, 0.7f, 0, 80, 5550, 255);
-    EnemyTable.variant[b] = (float)hub;
+    EnemyTable.variant[b] = static_cast<float>(hub);
     Run(b, 80);
     EXPECT_EQ(FireAges(), (std::vector<int>{36, 42, 48, 54, 60, 66, 72, 78}));
     const std::vector<FiredBullet> v = FiredAt(36);

@@ -15,7 +15,7 @@ protected:
     }
     static int Turret(int type, int hull, float x, float y, float hp = 20) {
         const int t = Spawn(type, x, y, 255, hp);
-        EnemyTable.variant[t] = (float)hull;
+        EnemyTable.variant[t] = static_cast<float>(hull);
         return t;
     }
 };

@@ -66,7 +66,7 @@ TEST_F(EnemiesTest, RouteTurnVariantsTurnInTheirWindows) {
     };
     for (const Case& c : cases) {
         const int e = SpawnEnemy(6, 0, 0, 32, 32, 300, 200, 1, 1, 180, 0.5, 0, 53, 10, 255);
-        EnemyTable.variant[e] = (float)c.variant;
+        EnemyTable.variant[e] = static_cast<float>(c.variant);
         EnemyTable.age[e] = c.age;
         RouteTurn(e);
         EXPECT_FLOAT_EQ(EnemyTable.heading[e] - 180, c.turn) << "variant " << c.variant << " age " << c.age;

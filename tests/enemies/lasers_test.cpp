@@ -211,8 +211,8 @@ TEST_P(FarEndGlow, DrawnAtTheBeamEnd) {
     const hgeQuad& strip = quads[quads.size() - 2];
     const hgeQuad& glow = quads.back();
     const double reach = 104 * 1.4f;
-    const float endX = (float)(320 + std::cos(90 / 57.3) * reach);
-    const float endY = (float)(100 + std::sin(90 / 57.3) * reach);
+    const float endX = static_cast<float>(320 + std::cos(90 / 57.3) * reach);
+    const float endY = static_cast<float>(100 + std::sin(90 / 57.3) * reach);
     EXPECT_NEAR(glow.v[0].x, endX - 53 * 0.5f, 1e-3);
     EXPECT_NEAR(glow.v[0].y, endY - 44 * 1.4f / 3, 1e-3);
     EXPECT_NEAR(glow.v[2].y, endY + 44 * 1.4f / 3, 1e-3);

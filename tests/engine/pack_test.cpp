@@ -64,7 +64,10 @@ TEST_F(PackFixture, MissingOrTruncatedPackIsRefused) {
 size_t EntryData(const std::string& zip, const std::string& name) {
     const size_t header = zip.find(std::string("PK\x03\x04", 4));
     for (size_t at = header; at != std::string::npos; at = zip.find(std::string("PK\x03\x04", 4), at + 4)) {
-        const auto u16 = [&](size_t i) { return size_t(uint8_t(zip[i])) | size_t(uint8_t(zip[i + 1])) << 8; };
+        const auto u16 = [&](size_t i) {
+            return static_cast<size_t>(static_cast<uint8_t>(zip[i])) |
+                   static_cast<size_t>(static_cast<uint8_t>(zip[i + 1])) << 8;
+        };
         const size_t nameLength = u16(at + 26), extraLength = u16(at + 28);
         if (zip.compare(at + 30, nameLength, name) == 0) return at + 30 + nameLength + extraLength;
     }
@@ -110,7 +113,7 @@ TEST_F(PackFixture, DamagedEntryIsLostOnItsOwnAndNamedOnce) {
 
 TEST_F(PackFixture, CutEndRecordIsReportedPlainly) {
     const std::string bytes = dir.Read("pack.dat");
-    for (size_t cut : {size_t(1), size_t(10), size_t(22)}) {
+    for (size_t cut : {static_cast<size_t>(1), static_cast<size_t>(10), static_cast<size_t>(22)}) {
         dir.Write("cut.dat", bytes.substr(0, bytes.size() - cut));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(Pack::Open((dir / "cut.dat").c_str(), kPassword)) << cut;

@@ -57,7 +57,7 @@ TEST_F(Pictures, EveryPngKindDecodesExactlyAsTheReference) {
         ASSERT_TRUE(DecodePicture(file.data(), file.size(), rgba, w, h)) << name;
         ASSERT_EQ(rgba.size(), size_t(37 * 21 * 4)) << name;
         int rw = 0, rh = 0, n = 0;
-        stbi_uc* reference = stbi_load_from_memory(file.data(), int(file.size()), &rw, &rh, &n, 4);
+        stbi_uc* reference = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &rw, &rh, &n, 4);
         ASSERT_TRUE(reference) << name;
         EXPECT_EQ(std::vector<uint8_t>(reference, reference + rgba.size()), rgba) << name;
         stbi_image_free(reference);
@@ -74,12 +74,12 @@ TEST_F(Pictures, JpegsDecodeCloseToTheReference) {
         std::vector<uint8_t> rgba;
         ASSERT_TRUE(DecodePicture(file.data(), file.size(), rgba, w, h)) << name;
         int rw = 0, rh = 0, n = 0;
-        stbi_uc* reference = stbi_load_from_memory(file.data(), int(file.size()), &rw, &rh, &n, 4);
+        stbi_uc* reference = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &rw, &rh, &n, 4);
         ASSERT_TRUE(reference) << name;
         long total = 0;
         int worst = 0;
         for (size_t i = 0; i < rgba.size(); ++i) {
-            const int d = std::abs(int(rgba[i]) - int(reference[i]));
+            const int d = std::abs(static_cast<int>(rgba[i]) - static_cast<int>(reference[i]));
             total += d;
             worst = std::max(worst, d);
         }

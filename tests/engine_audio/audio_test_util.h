@@ -13,15 +13,15 @@
 namespace audiotest {
 
 inline void Put16(std::vector<uint8_t>& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
 }
 inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
 inline void PutTag(std::vector<uint8_t>& b, const char* tag) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(tag[i]));
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 // A RIFF/WAVE file around raw sample bytes. formatTag 1 = PCM, 3 = float.
@@ -29,18 +29,18 @@ inline std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std:
                                     int formatTag = 1, uint32_t dataSizeField = 0xFFFFFFFFu) {
     std::vector<uint8_t> b;
     PutTag(b, "RIFF");
-    Put32(b, uint32_t(36 + data.size()));
+    Put32(b, static_cast<uint32_t>(36 + data.size()));
     PutTag(b, "WAVE");
     PutTag(b, "fmt ");
     Put32(b, 16);
-    Put16(b, uint32_t(formatTag));
-    Put16(b, uint32_t(channels));
-    Put32(b, uint32_t(rate));
-    Put32(b, uint32_t(rate * channels * bits / 8));
-    Put16(b, uint32_t(channels * bits / 8));
-    Put16(b, uint32_t(bits));
+    Put16(b, static_cast<uint32_t>(formatTag));
+    Put16(b, static_cast<uint32_t>(channels));
+    Put32(b, static_cast<uint32_t>(rate));
+    Put32(b, static_cast<uint32_t>(rate * channels * bits / 8));
+    Put16(b, static_cast<uint32_t>(channels * bits / 8));
+    Put16(b, static_cast<uint32_t>(bits));
     PutTag(b, "data");
-    Put32(b, dataSizeField != 0xFFFFFFFFu ? dataSizeField : uint32_t(data.size()));
+    Put32(b, dataSizeField != 0xFFFFFFFFu ? dataSizeField : static_cast<uint32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     return b;
 }
@@ -48,7 +48,7 @@ inline std::vector<uint8_t> MakeWav(int rate, int channels, int bits, const std:
 // 16-bit samples, interleaved.
 inline std::vector<uint8_t> MakeWav16(int rate, int channels, const std::vector<int16_t>& samples) {
     std::vector<uint8_t> data;
-    for (int16_t s : samples) Put16(data, uint16_t(s));
+    for (int16_t s : samples) Put16(data, static_cast<uint16_t>(s));
     return MakeWav(rate, channels, 16, data);
 }
 
@@ -56,10 +56,10 @@ inline std::vector<uint8_t> MakeWav16(int rate, int channels, const std::vector<
 // tells which source frame it came from.
 inline std::vector<int16_t> Ramp(int frames) {
     std::vector<int16_t> s(frames);
-    for (int i = 0; i < frames; ++i) s[i] = int16_t(i);
+    for (int i = 0; i < frames; ++i) s[i] = static_cast<int16_t>(i);
     return s;
 }
-inline float RampSample(int64_t i) { return float(i) / 32768.0f; }
+inline float RampSample(int64_t i) { return static_cast<float>(i) / 32768.0f; }
 
 inline std::string DataPath(const std::string& name) {
     return std::string(KL_SOURCE_DIR) + "/tests/engine_audio/data/" + name;

@@ -52,7 +52,7 @@ TEST_F(EngineAudio, MissingOrBrokenFilesGiveNoStream) {
 TEST_F(EngineAudio, ChannelCallsOnNoStreamAreHarmless) {
     HSTREAM live = engine->Stream_Load("tone.mp3");
     ASSERT_NE(live, 0u);
-    for (HCHANNEL chn : {HCHANNEL(0), HCHANNEL(live + 1), HCHANNEL(999999)}) {
+    for (HCHANNEL chn : {static_cast<HCHANNEL>(0), static_cast<HCHANNEL>(live + 1), static_cast<HCHANNEL>(999999)}) {
         EXPECT_EQ(engine->Stream_Play(chn, true, 100), 0u);
         engine->Channel_SetVolume(chn, 50);
         engine->Channel_Pause(chn);
@@ -139,7 +139,7 @@ TEST_F(EngineAudio, EveryCallIsLogged) {
 
 TEST_F(EngineAudio, StreamFromMemory) {
     std::vector<uint8_t> wav = MakeWav16(44100, 1, Ramp(441));
-    HSTREAM s = engine->Stream_Load(reinterpret_cast<const char*>(wav.data()), uint32_t(wav.size()));
+    HSTREAM s = engine->Stream_Load(reinterpret_cast<const char*>(wav.data()), static_cast<uint32_t>(wav.size()));
     ASSERT_NE(s, 0u);
     engine->Stream_Free(s);
     EXPECT_EQ(headless::LiveStreams(), 0);

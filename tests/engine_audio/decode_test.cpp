@@ -18,11 +18,11 @@ namespace {
 
 std::vector<float> ReadAll(AudioDecoder& dec) {
     std::vector<float> all;
-    std::vector<float> buf(size_t(777) * dec.Channels());
+    std::vector<float> buf(static_cast<size_t>(777) * dec.Channels());
     for (;;) {
         int n = dec.Read(buf.data(), 777);
         if (n <= 0) break;
-        all.insert(all.end(), buf.begin(), buf.begin() + size_t(n) * dec.Channels());
+        all.insert(all.end(), buf.begin(), buf.begin() + static_cast<size_t>(n) * dec.Channels());
     }
     return all;
 }
@@ -31,7 +31,7 @@ std::vector<float> ReadAll(AudioDecoder& dec) {
 double Correlation(const std::vector<float>& pcm, int channels, int ch, int rate, double freq) {
     double dot = 0, ee = 0, ss = 0;
     for (size_t i = 0; i * channels + ch < pcm.size(); ++i) {
-        double e = 0.5 * std::sin(2 * M_PI * freq * double(i) / rate);
+        double e = 0.5 * std::sin(2 * M_PI * freq * static_cast<double>(i) / rate);
         double s = pcm[i * channels + ch];
         dot += e * s;
         ee += e * e;
@@ -87,7 +87,7 @@ TEST_P(AudioFixture, SeekLandsOnTheSameSamplesAsReadingThrough) {
     auto dec = OpenAudioDecoder(ReadFile(DataPath(c.file)));
     ASSERT_TRUE(dec);
     std::vector<float> pcm = ReadAll(*dec);
-    for (int64_t at : {int64_t(0), int64_t(3001), c.frames / 2, c.frames - 10}) {
+    for (int64_t at : {static_cast<int64_t>(0), static_cast<int64_t>(3001), c.frames / 2, c.frames - 10}) {
         ASSERT_TRUE(dec->Seek(at)) << at;
         float got[64];
         int n = dec->Read(got, 32 / c.channels);
@@ -145,7 +145,7 @@ TEST(AudioDecode, BrokenBytesGiveNoDecoder) {
     std::vector<uint8_t> mp3 = ReadFile(DataPath("tone22k_mono.mp3"));
     std::vector<uint8_t> wav = MakeWav16(22050, 1, Ramp(100));
     std::vector<uint8_t> garbageAfterSync(4000);
-    for (size_t i = 0; i < garbageAfterSync.size(); ++i) garbageAfterSync[i] = uint8_t(i * 37 + 11);
+    for (size_t i = 0; i < garbageAfterSync.size(); ++i) garbageAfterSync[i] = static_cast<uint8_t>(i * 37 + 11);
     garbageAfterSync[0] = 0xFF;
     garbageAfterSync[1] = 0xFB;
     garbageAfterSync[2] = 0x90;
@@ -177,10 +177,10 @@ void FixOggPageCrc(std::vector<uint8_t>& b, size_t page) {
     std::memset(&b[page + 22], 0, 4);
     uint32_t crc = 0;
     for (size_t i = 0; i < size; ++i) {
-        crc ^= uint32_t(b[page + i]) << 24;
+        crc ^= static_cast<uint32_t>(b[page + i]) << 24;
         for (int k = 0; k < 8; ++k) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
-    for (int k = 0; k < 4; ++k) b[page + 22 + k] = uint8_t(crc >> (8 * k));
+    for (int k = 0; k < 4; ++k) b[page + 22 + k] = static_cast<uint8_t>(crc >> (8 * k));
 }
 
 TEST(AudioDecode, OggWithLyingCommentHeaderIsRefused) {
@@ -190,7 +190,7 @@ TEST(AudioDecode, OggWithLyingCommentHeaderIsRefused) {
     auto at = std::search(ogg.begin(), ogg.end(), std::begin(tag), std::end(tag)) - ogg.begin();
     ASSERT_LT(size_t(at), ogg.size());
     size_t page = 0;
-    for (size_t p = 0; p < size_t(at); ++p)
+    for (size_t p = 0; p < static_cast<size_t>(at); ++p)
         if (std::memcmp(&ogg[p], "OggS", 4) == 0) page = p;
     size_t vendor = ogg[at + 7] | ogg[at + 8] << 8;
     size_t count = at + 11 + vendor;
@@ -263,7 +263,7 @@ TEST(AudioDecode, WavSizesAreCheckedAgainstTheBytesBeforeAnyAllocation) {
 
 TEST(AudioDecode, RefusesSoundsLongerThanTheCap) {
     // 8-bit mono at 4000 Hz: 31 minutes is 7.4 MB.
-    std::vector<uint8_t> data(size_t(31 * 60 * 4000), 128);
+    std::vector<uint8_t> data(static_cast<size_t>(31 * 60 * 4000), 128);
     EXPECT_FALSE(OpenAudioDecoder(MakeWav(4000, 1, 8, data)));
 }
 

@@ -18,7 +18,7 @@ std::unique_ptr<AudioDecoder> RampDecoder(int frames, int rate = kRate) {
 }
 
 std::vector<float> Render(Mixer& m, int frames) {
-    std::vector<float> out(size_t(frames) * 2, 99.0f);
+    std::vector<float> out(static_cast<size_t>(frames) * 2, 99.0f);
     m.Render(out.data(), frames);
     return out;
 }

@@ -43,10 +43,10 @@ struct Picture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     Rgb At(int x, int y) const {
-        const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+        const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
         return {p[0], p[1], p[2]};
     }
-    int AlphaAt(int x, int y) const { return rgba[(size_t(y) * width + x) * 4 + 3]; }
+    int AlphaAt(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };
 
 // Per process: ctest runs several of these programs at once.
@@ -57,7 +57,7 @@ Picture Decode(const std::string& path) {
     int channels = 0;
     stbi_uc* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4);
     if (pixels) {
-        picture.rgba.assign(pixels, pixels + size_t(picture.width) * picture.height * 4);
+        picture.rgba.assign(pixels, pixels + static_cast<size_t>(picture.width) * picture.height * 4);
         stbi_image_free(pixels);
     }
     return picture;
@@ -86,12 +86,12 @@ void WritePngBytes(void* context, void* data, int size) {
 HTEXTURE MakeTexture(int width, int height, const std::vector<uint8_t>& rgba) {
     std::vector<uint8_t> png;
     stbi_write_png_to_func(WritePngBytes, &png, width, height, 4, rgba.data(), width * 4);
-    return hge->Texture_Load(reinterpret_cast<const char*>(png.data()), uint32_t(png.size()));
+    return hge->Texture_Load(reinterpret_cast<const char*>(png.data()), static_cast<uint32_t>(png.size()));
 }
 
 HTEXTURE SolidTexture(uint32_t rgba) {
     std::vector<uint8_t> pixels(16);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(rgba >> (24 - 8 * (i % 4)));
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>(rgba >> (24 - 8 * (i % 4)));
     return MakeTexture(2, 2, pixels);
 }
 
@@ -173,7 +173,9 @@ TEST_F(GlBackend, BlendArithmetic) {
         ASSERT_EQ(picture.width, 640) << c.name;
         ExpectNear(picture.At(200, 150), c.expected, c.name);
         // Outside the quad only the clear colour.
-        ExpectNear(picture.At(50, 50), {int(c.clear >> 16 & 0xFF), int(c.clear >> 8 & 0xFF), int(c.clear & 0xFF)},
+        ExpectNear(picture.At(50, 50),
+                   {static_cast<int>(c.clear >> 16 & 0xFF), static_cast<int>(c.clear >> 8 & 0xFF),
+                    static_cast<int>(c.clear & 0xFF)},
                    std::string(c.name) + " outside");
         EXPECT_EQ(picture.AlphaAt(200, 150), 255) << c.name;
         if (tex) {
@@ -270,7 +272,7 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
         {"big, texel for pixel and scaled in turn", [&](int i) { return big(64, 0x80FFFFFF, a, 2, i % 2 ? 64 : 32); },
          n},
         {"small, texel for pixel and scaled in turn",
-         [&](int i) { return Quad(0, 0, 2 + 2 * float(i % 2), 2, 0x80FFFFFF, a, 2); }, 1},
+         [&](int i) { return Quad(0, 0, 2 + 2 * static_cast<float>(i % 2), 2, 0x80FFFFFF, a, 2); }, 1},
     };
     for (const Case& c : cases) {
         RenderOnce(0xFF000000, [&] {
@@ -290,10 +292,10 @@ TEST_F(GlBackend, RunsShareADrawCallWhileTextureShaderFilterAndBlendingHold) {
 // also mirrored; half a pixel off, neighbouring texels still blend.
 TEST_F(GlBackend, TexelForPixelQuadsShowTheTexelsExactly) {
     std::vector<uint8_t> pixels(4 * 4 * 4);
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : uint8_t(37 * i + 11);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(37 * i + 11);
     const HTEXTURE tex = MakeTexture(4, 4, pixels);
     auto texel = [&](int x, int y) {
-        const uint8_t* p = &pixels[size_t(y * 4 + x) * 4];
+        const uint8_t* p = &pixels[static_cast<size_t>(y * 4 + x) * 4];
         return Rgb{p[0], p[1], p[2]};
     };
     const Picture picture = RenderOnce(0xFF000000, [&] {
@@ -338,13 +340,14 @@ TEST_F(GlBackend, EachQuadSamplesItsOwnTexture) {
     std::vector<HTEXTURE> textures;
     for (int k = 0; k < count; ++k) {
         const Rgb c = colorOf(k);
-        textures.push_back(SolidTexture(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | 0xFF));
+        textures.push_back(SolidTexture(static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                                        static_cast<uint32_t>(c.b) << 8 | 0xFF));
     }
     const int cells = 2 * count;
     const Picture picture = RenderOnce(0xFF000000, [&] {
         for (int i = 0; i < cells; ++i) {
-            const float x = float(i % 16) * 20, y = float(i / 16) * 20;
-            Draw(Quad(x, y, x + 10, y + 10, 0xFFFFFFFF, textures[size_t(i % count)], i % 2 ? 0 : 2));
+            const float x = static_cast<float>(i % 16) * 20, y = static_cast<float>(i / 16) * 20;
+            Draw(Quad(x, y, x + 10, y + 10, 0xFFFFFFFF, textures[static_cast<size_t>(i % count)], i % 2 ? 0 : 2));
         }
     });
     for (int i = 0; i < cells; ++i)

@@ -77,8 +77,27 @@ TEST(Keymap, TranslatesToVirtualKeys) {
 }
 
 TEST(Keymap, KeyboardVirtualKeysAreThoseSomeKeyGives) {
-    for (int vk : {int('A'), int('Z'), int('0'), int('9'), 13,  16,  17,  18,  27,  32, 37,
-                   40,       96,       105,      112,      123, 160, 165, 186, 222, 226})
+    for (int vk : {static_cast<int>('A'),
+                   static_cast<int>('Z'),
+                   static_cast<int>('0'),
+                   static_cast<int>('9'),
+                   13,
+                   16,
+                   17,
+                   18,
+                   27,
+                   32,
+                   37,
+                   40,
+                   96,
+                   105,
+                   112,
+                   123,
+                   160,
+                   165,
+                   186,
+                   222,
+                   226})
         EXPECT_TRUE(IsKeyboardVirtualKey(vk)) << vk;
     for (int vk : {-5, 0, 1, 7, 10, 64, 124, 200, 255, 256, 300}) EXPECT_FALSE(IsKeyboardVirtualKey(vk)) << vk;
 }

@@ -87,7 +87,7 @@ TEST(FpsMeter, CountsFramesPerSecond) {
         FpsMeter meter(kTicks);
         int updates = 0;
         for (int frame = 0; frame <= 3 * fps; ++frame)
-            updates += meter.Frame(kStart + int64_t(frame) * kTicks / fps) ? 1 : 0;
+            updates += meter.Frame(kStart + static_cast<int64_t>(frame) * kTicks / fps) ? 1 : 0;
         EXPECT_EQ(meter.Value(), fps);
         EXPECT_EQ(updates, 3) << fps;
     }

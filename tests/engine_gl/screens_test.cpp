@@ -194,7 +194,7 @@ Rgba Load(const std::string& path) {
     Rgba picture;
     int channels = 0;
     if (stbi_uc* p = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 4)) {
-        picture.pixels.assign(p, p + size_t(picture.width) * picture.height * 4);
+        picture.pixels.assign(p, p + static_cast<size_t>(picture.width) * picture.height * 4);
         stbi_image_free(p);
     }
     return picture;
@@ -238,7 +238,7 @@ TEST(Screens, DrawnAsTheReferencePictures) {
             for (int y = 0; y < drawn.height; ++y)
                 for (int x = 0; x < drawn.width; ++x) {
                     if (WallClockPixel(x, y)) continue;
-                    const size_t i = (size_t(y) * drawn.width + x) * 4;
+                    const size_t i = (static_cast<size_t>(y) * drawn.width + x) * 4;
                     int worst = 0;
                     for (int c = 0; c < 3; ++c)
                         worst = std::max(worst, std::abs(drawn.pixels[i + c] - reference.pixels[i + c]));

@@ -35,7 +35,7 @@ TEST_F(ScoringTest, HyperDurationByShipAndBoss) {
     for (const auto& c : cases) {
         ShipType = c.ship;
         BossActive = c.boss;
-        EXPECT_EQ(HyperDuration(), c.timer) << c.ship << int(c.boss);
+        EXPECT_EQ(HyperDuration(), c.timer) << c.ship << static_cast<int>(c.boss);
     }
 }
 
@@ -215,7 +215,7 @@ TEST_F(ScoringTest, LaserComboStepGaugeCalls) {
         HyperGauge = 0;
         ShotHold = 60;
         LaserScoring(60);
-        EXPECT_EQ(HyperGauge, 2 * c.calls) << int(c.boss) << int(c.easy) << c.ship << c.stage;
+        EXPECT_EQ(HyperGauge, 2 * c.calls) << static_cast<int>(c.boss) << static_cast<int>(c.easy) << c.ship << c.stage;
     }
 }
 

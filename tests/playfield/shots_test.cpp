@@ -223,7 +223,7 @@ TEST_F(ShotsTest, BurstShotAgainstImmuneIntangibleAndUnbornEnemies) {
         EnemyTable.age[e] = c.age;
         SpawnShot(19, 31, 149, 6, 35, 300, 212, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
         UpdateShot(0);
-        EXPECT_EQ(ShotTable.free[0], c.absorbed ? 1 : 0) << c.maxHp << int(c.intangible) << c.age;
+        EXPECT_EQ(ShotTable.free[0], c.absorbed ? 1 : 0) << c.maxHp << static_cast<int>(c.intangible) << c.age;
         EXPECT_EQ(Score, c.absorbed ? 10 : 0);
         EXPECT_EQ(EnemyTable.hp[e], c.hpAfter);
     }
@@ -271,7 +271,7 @@ TEST_F(ShotsTest, LaserComboPeriodByBossAndHyper) {
         LaserCharge = 100;
         SpawnShot(12, 0, 0, 40, 0, PlayerX, 0, 1.2f, 1.3f, 0, 0.85f, 0, SHOT_LASER, 255, 1.05f);
         UpdateShot(0);
-        EXPECT_EQ(ComboCount, c.step ? 1 : 0) << int(c.boss) << " " << c.stock << " " << c.hold;
+        EXPECT_EQ(ComboCount, c.step ? 1 : 0) << static_cast<int>(c.boss) << " " << c.stock << " " << c.hold;
     }
 }
 

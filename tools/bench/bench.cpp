@@ -55,7 +55,7 @@ int Rnd(int n) { return Rand() % n; }
 double ProcessCpuUs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 // The ordinary enemy types of the stages (no bosses, no boss companions), in
@@ -76,7 +76,7 @@ void FillEnemies() {
             SpawnEnemy(6, 0, 0, 32, 32, x, y, 1, 1, Rnd(360), s % 3 == 0 ? 0.9f : 0.7f, 0, type, ENEMY_HP, 255);
         if (e < 0) break;
         EnemyTable.intangible[e] = 0;  // shots test against every enemy
-        EnemyTable.variant[e] = (float)e;
+        EnemyTable.variant[e] = static_cast<float>(e);
         const int mode = EnemyType(type).drawMode;
         if (mode >= 4 && mode <= 6) {
             // Ground types ride the backdrop: pin them where they stand.
@@ -172,7 +172,8 @@ struct FrameCounts {
 // What the renderer's batcher did for the last frame.
 FrameCounts CountDrawnFrame() {
     const GlFrameStats stats = GlRenderer_LastFrameStats();
-    return FrameCounts{size_t(stats.quads), size_t(stats.drawCalls), size_t(stats.stateChanges)};
+    return FrameCounts{static_cast<size_t>(stats.quads), static_cast<size_t>(stats.drawCalls),
+                       static_cast<size_t>(stats.stateChanges)};
 }
 
 // Headless: the batcher would flush whenever the texture or blend changes.
@@ -331,11 +332,11 @@ int main(int argc, char** argv) {
         std::printf("drawn_frame_cpu_us=%.1f fill_floor_cpu_us=%.1f ratio=%.2f\n", Median(drawnCpu), Median(floorCpu),
                     Median(drawnCpu) / Median(floorCpu));
     }
-    std::printf("quads_per_frame=%.1f\n", double(total.quads) / measuredFrames);
-    std::printf("draw_calls_per_frame=%.1f\n", double(total.drawCalls) / measuredFrames);
-    std::printf("state_changes_per_frame=%.1f\n", double(total.stateChanges) / measuredFrames);
+    std::printf("quads_per_frame=%.1f\n", static_cast<double>(total.quads) / measuredFrames);
+    std::printf("draw_calls_per_frame=%.1f\n", static_cast<double>(total.drawCalls) / measuredFrames);
+    std::printf("state_changes_per_frame=%.1f\n", static_cast<double>(total.stateChanges) / measuredFrames);
     std::printf("ship_laser_firing=%d\n", ShotHold >= 50 ? 1 : 0);
-    std::printf("enemies_gone_per_frame=%.1f\n", double(enemiesGone) / measuredFrames);
+    std::printf("enemies_gone_per_frame=%.1f\n", static_cast<double>(enemiesGone) / measuredFrames);
     EngineInterface->Release();
     return 0;
 }

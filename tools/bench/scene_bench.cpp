@@ -35,13 +35,13 @@ struct TimedFrame {
 double ProcessCpuUs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * double(v.size() - 1) + 0.5));
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
 }
 
@@ -97,7 +97,7 @@ int RunSceneBench() {
     std::ostringstream quiet, err;
     const int status = RunReplay(o, quiet, err);
     std::filesystem::remove_all(dir, ec);
-    if (status != 0 || frames.size() < size_t(STRETCH_FRAMES)) {
+    if (status != 0 || frames.size() < static_cast<size_t>(STRETCH_FRAMES)) {
         std::fprintf(stderr, "kestrelune-bench: the scene did not run (%s)\n", err.str().c_str());
         return 1;
     }
@@ -107,8 +107,8 @@ int RunSceneBench() {
     size_t bestStart = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
         sum += frames[i].quads;
-        if (i >= size_t(STRETCH_FRAMES)) sum -= frames[i - STRETCH_FRAMES].quads;
-        if (i + 1 >= size_t(STRETCH_FRAMES) && sum > best) {
+        if (i >= static_cast<size_t>(STRETCH_FRAMES)) sum -= frames[i - STRETCH_FRAMES].quads;
+        if (i + 1 >= static_cast<size_t>(STRETCH_FRAMES) && sum > best) {
             best = sum;
             bestStart = i + 1 - STRETCH_FRAMES;
         }
@@ -120,7 +120,7 @@ int RunSceneBench() {
         cpuMs.push_back(frames[i].cpuUs / 1000.0);
     }
     std::printf("scene_play_frames=%zu stretch_from=%zu stretch_frames=%d quads_per_frame=%.1f\n", frames.size(),
-                bestStart, STRETCH_FRAMES, double(best) / STRETCH_FRAMES);
+                bestStart, STRETCH_FRAMES, static_cast<double>(best) / STRETCH_FRAMES);
     std::printf("scene_frame_ms_p50=%.2f\n", Percentile(ms, 0.50));
     std::printf("scene_frame_ms_p99=%.2f\n", Percentile(ms, 0.99));
     std::printf("scene_frame_ms_max=%.2f\n", *std::max_element(ms.begin(), ms.end()));

@@ -150,7 +150,7 @@ void BringIn(const ArenaBoss& a) {
         EnemyTable.groundY[s] = BackdropScroll + 130;
         EnemyTable.variant[s] = -1;
     }
-    if (ship >= 0) EnemyTable.variant[s] = (float)ship;
+    if (ship >= 0) EnemyTable.variant[s] = static_cast<float>(ship);
     LateFormSetUp(a.type, s);
     if (a.boss.type == 9) {
         const float hp = 400 - 100 * Difficulty;
@@ -211,6 +211,6 @@ int ArenaFightStart() { return FightStart; }
 std::string ArenaReport() {
     const int b = BossSlot >= 0 && BossSlot < ENEMY_SLOTS ? BossSlot : ENEMY_SLOTS - 1;
     return "boss slot type " + std::to_string(EnemyTable.type[b]) + (EnemyTable.free[b] ? " (freed)" : "") + " age " +
-           std::to_string(EnemyTable.age[b]) + " hp " + std::to_string((int)EnemyTable.hp[b]) + ", lives " +
-           std::to_string(Lives) + ", game mode " + std::to_string(GameMode);
+           std::to_string(EnemyTable.age[b]) + " hp " + std::to_string(static_cast<int>(EnemyTable.hp[b])) +
+           ", lives " + std::to_string(Lives) + ", game mode " + std::to_string(GameMode);
 }

@@ -151,10 +151,10 @@ void SpawnHull(int turretType) {
     for (float dx : {-100.0f, 0.0f, 100.0f})
         if (SpawnEnemy(t.texture, t.srcX, t.srcY, t.srcW, t.srcH, 320 + dx, -100 + (dx == 0 ? 40 : -20), t.scale,
                        t.scale, 180, 0.7f, 0, turretType, t.hp, 255) >= 0) {
-            EnemyTable.variant[LastSpawnedSlot] = (float)hull;
+            EnemyTable.variant[LastSpawnedSlot] = static_cast<float>(hull);
             ++riders;
         }
-    EnemyTable.variant[hull] = (float)riders;
+    EnemyTable.variant[hull] = static_cast<float>(riders);
 }
 
 // A wheel: the hub, then ten blades of the inner kind and, for the double
@@ -167,7 +167,7 @@ void SpawnWheel(bool outer) {
         if (type == 80 && !outer) break;
         for (int d = 0; d <= 9; ++d)
             if (SpawnEnemy(35, 84, 0, 32, 36, 0, 0, 1.2f, 1.2f, 36.0f * d, 0.7f, 0, type, 5550, 255) >= 0)
-                EnemyTable.variant[LastSpawnedSlot] = (float)hub;
+                EnemyTable.variant[LastSpawnedSlot] = static_cast<float>(hub);
     }
 }
 
@@ -350,7 +350,8 @@ void SpawnRequestedEnemy(const SceneEnemyRequest& r, int index, int count) {
     if (r.type == 8) {
         // no stage brings an ornament: it rides a carrier here
         const int parent = SpawnEntry(3, r.alpha, column);
-        if (parent >= 0 && SpawnEntry(8, 255, column) >= 0) EnemyTable.variant[LastSpawnedSlot] = (float)parent;
+        if (parent >= 0 && SpawnEntry(8, 255, column) >= 0)
+            EnemyTable.variant[LastSpawnedSlot] = static_cast<float>(parent);
         return;
     }
     SpawnEntry(type, r.alpha, column);
