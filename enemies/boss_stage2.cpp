@@ -64,16 +64,6 @@ void DrawArms(int s) {
     sp->SetHotSpot(T.srcW[s] / 2, T.srcH[s] / 2);
 }
 
-// Eases a value towards a target by a step per frame.
-void Toward(float& v, float target, float step) {
-    if (v < target - step)
-        v += step;
-    else if (v > target + step)
-        v -= step;
-    else
-        v = target;
-}
-
 // A laser flier: across the top from x 440 heading right, or from x 200
 // heading left, its beam trailing behind it across the field.
 void LaunchFlier(float x, float heading) {

@@ -16,15 +16,6 @@ namespace {
 
 EnemyTableFields& T = EnemyTable;
 
-void Toward(float& v, float target, float step) {
-    if (v < target - step)
-        v += step;
-    else if (v > target + step)
-        v -= step;
-    else
-        v = target;
-}
-
 // A pinwheel of n arms at base angle `base`: the bullets burst out, stop and
 // then speed away (moveType 4).
 void Pinwheel(const BulletPic& b, float x, float y, int n, float base) { Ring(b.Move(4), x, y, n, base, 0); }

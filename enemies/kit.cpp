@@ -201,3 +201,12 @@ void HashKitState(StateHasher& h) {
     const double hsl[] = {HslRed, HslGreen, HslBlue};
     h.Add(hsl);
 }
+
+void Toward(float& v, float target, float step) {
+    if (v < target - step)
+        v += step;
+    else if (v > target + step)
+        v -= step;
+    else
+        v = target;
+}

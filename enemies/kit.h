@@ -137,6 +137,8 @@ void EndWithSound(int slot);
 
 // The heading programme of route-following enemies, by trunc(variant).
 void RouteTurn(int slot);
+// Eases a value towards a target by a step per frame, landing on it.
+void Toward(float& v, float target, float step);
 
 extern double HslRed, HslGreen, HslBlue;
 // CSS HSL to RGB, all in 0..1; the results times 255 go to HslRed/Green/Blue.

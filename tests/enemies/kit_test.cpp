@@ -150,5 +150,16 @@ TEST_F(EnemiesTest, DeathSequenceEndsOnItsAgeWithSoundEveryEightFrames) {
     EXPECT_FLOAT_EQ(EnemyTable.y[e], 250);
 }
 
+TEST(Toward, StepsByTheStepAndLandsWithinOneStep) {
+    struct Case {
+        float from, target, step, expected;
+    } cases[] = {{0, 10, 1, 1}, {10, 0, 1, 9}, {9.5f, 10, 1, 10}, {10.5f, 10, 1, 10}, {5, 5, 2, 5}};
+    for (const Case& c : cases) {
+        float v = c.from;
+        Toward(v, c.target, c.step);
+        EXPECT_FLOAT_EQ(v, c.expected) << c.from << " -> " << c.target;
+    }
+}
+
 }  // namespace
 }  // namespace kltest
