@@ -2,6 +2,7 @@
 // Hyper erasing and full tables.
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "playfield_fixture.h"
 #include "shell/slot_table.h"
@@ -9,7 +10,31 @@
 namespace kltest {
 namespace {
 
-class ShotsTest : public PlayfieldTest {};
+class ShotsTest : public PlayfieldTest {
+protected:
+    // A Hyper shot over a bullet it erases, with the seed set so that the
+    // erase passes the bonus enemy's 24-in-500 draw at Hyper level 5;
+    // returns where the enemy appears.
+    static std::pair<int, int> ArmBonusSummon(int hyperLevel = 5) {
+        HyperLevel = hyperLevel;
+        ShipType = 1;
+        HyperStock = 0;
+        uint32_t seed = 1;
+        for (;; ++seed) {
+            SeedRand(seed);
+            if (Rand() % 500 <= 23) break;
+        }
+        SeedRand(seed);
+        Rand();
+        const int wantY = 68 + Rand() % 64;
+        const int wantX = 200 + Rand() % 240;
+        SeedRand(seed);
+        const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
+        BulletTable.eraseResist[b] = 1;
+        SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+        return {wantX, wantY};
+    }
+};
 
 TEST_F(ShotsTest, BurstVolleyPerShipType) {
     const struct {
@@ -342,23 +367,7 @@ TEST_F(ShotsTest, HyperShotWearByShipAndStock) {
 }
 
 TEST_F(ShotsTest, ErasedBulletMaySummonTheBonusEnemyYDrawnFirst) {
-    HyperLevel = 5;
-    ShipType = 1;
-    HyperStock = 0;
-    // a seed whose first draw passes the 24-in-500 chance
-    uint32_t seed = 1;
-    for (;; ++seed) {
-        SeedRand(seed);
-        if (Rand() % 500 <= 23) break;
-    }
-    SeedRand(seed);
-    Rand();
-    const int wantY = 68 + Rand() % 64;
-    const int wantX = 200 + Rand() % 240;
-    SeedRand(seed);
-    const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
-    BulletTable.eraseResist[b] = 1;
-    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    const auto [wantX, wantY] = ArmBonusSummon();
     UpdateShot(0);
     int bonus = -1;
     for (int e = 0; e < ENEMY_SLOTS; ++e)
@@ -370,11 +379,7 @@ TEST_F(ShotsTest, ErasedBulletMaySummonTheBonusEnemyYDrawnFirst) {
 
     // at level 1 the chance is nil: the threshold is -1
     ClearEnemyTable();
-    HyperLevel = 1;
-    SeedRand(seed);
-    const int b2 = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
-    BulletTable.eraseResist[b2] = 1;
-    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    ArmBonusSummon(1);
     UpdateShot(0);
     for (int e = 0; e < ENEMY_SLOTS; ++e) EXPECT_TRUE(EnemyTable.free[e] || EnemyTable.type[e] != 21);
 }
@@ -441,22 +446,7 @@ TEST_F(ShotsTest, ShotsPassHitsEnemiesInEveryBlockOfTheList) {
 
 // The bonus enemy a Hyper shot summons can be hit by a later shot of the same pass.
 TEST_F(ShotsTest, BonusEnemyOfTheShotsPassIsHittableInIt) {
-    HyperLevel = 5;
-    ShipType = 1;
-    HyperStock = 0;
-    uint32_t seed = 1;
-    for (;; ++seed) {
-        SeedRand(seed);
-        if (Rand() % 500 <= 23) break;
-    }
-    SeedRand(seed);
-    Rand();
-    const int wantY = 68 + Rand() % 64;
-    const int wantX = 200 + Rand() % 240;
-    SeedRand(seed);
-    const int b = SpawnBullet(0, 0, 48, 16, 16, 300, 200, 1, 1, 0, 0.5f, 0, 0, 255);
-    BulletTable.eraseResist[b] = 1;
-    SpawnShot(19, 0, 256, 24, 64, 300, 216, 1, 1, 0, 0.85f, 16, SHOT_HYPER, 255, 1);
+    const auto [wantX, wantY] = ArmBonusSummon();
     SpawnShot(19, 31, 149, 6, 35, wantX, wantY + 12, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
     UpdateShots();
     EXPECT_EQ(Score, 10);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "engine/backend.h"
@@ -13,6 +15,7 @@
 #include "shell/game_state.h"
 #include "shell/startup.h"
 #include "shell/state.h"
+#include "tools/replay/replay.h"
 
 // Every picture the game loads, so texture counts mean something.
 inline const char* const ALL_PICTURES[] = {
@@ -92,3 +95,14 @@ protected:
         ASSERT_EQ(GameMode, 10);
     }
 };
+
+// Runs the scripted runner in this process, the game reset before and after
+// so that no state leaks into the next test; returns its output.
+inline std::string RunReplayInProcess(const ReplayOptions& options) {
+    std::ostringstream out, err;
+    ScopedChdir back(std::filesystem::current_path().string());
+    ResetAllGameState();
+    EXPECT_EQ(RunReplay(options, out, err), 0) << err.str();
+    ResetAllGameState();
+    return out.str();
+}

@@ -83,12 +83,7 @@ std::string RunScripted(const std::string& workdir, const std::string& script, u
     o.seed = seed;
     o.printState = true;
     o.stage = stage;
-    std::ostringstream out, err;
-    ScopedChdir back(std::filesystem::current_path().string());
-    ResetAllGameState();
-    EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
-    ResetAllGameState();
-    return out.str();
+    return RunReplayInProcess(o);
 }
 
 std::string Field(const std::string& report, const std::string& name) {

@@ -59,12 +59,7 @@ std::string RunWithClock(const std::string& dir, int stage, int clock, int frame
     o.printState = true;
     o.stage = stage;
     o.clock = clock;
-    std::ostringstream out, err;
-    ScopedChdir back(std::filesystem::current_path().string());
-    ResetAllGameState();
-    EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
-    ResetAllGameState();
-    return out.str();
+    return RunReplayInProcess(o);
 }
 
 TEST(StageClockAid, SkipsToTheBossArrival) {
