@@ -1,8 +1,8 @@
 // Stage 2 and 3 bosses: leaving, companions and their play-level differences.
 #include <vector>
 
+#include "boss_fixture.h"
 #include "enemies/boss.h"
-#include "enemies_fixture.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/stage_state.h"
@@ -10,21 +10,13 @@
 namespace kltest {
 namespace {
 
-class Stage23BossTest : public EnemiesTest {
+class Stage23BossTest : public BossTest {
 protected:
     void SetUp() override {
-        EnemiesTest::SetUp();
-        BossActive = 1;
-        StageClearFlag = 0;
-        for (float& w : BossWork) w = 0;
+        BossTest::SetUp();
         BackdropScroll = 2500;
     }
-    void TearDown() override {
-        BossActive = 0;
-        StageClearFlag = 0;
-        BackdropScroll = 0;
-        EnemiesTest::TearDown();
-    }
+    // One play frame for every enemy in the table.
     static void Frame() {
         FrameCounter += 1;
         for (int s = 0; s < ENEMY_SLOTS; ++s)
@@ -35,11 +27,7 @@ protected:
         for (int s = 0; s < ENEMY_SLOTS; ++s) n += EnemyTable.free[s] == 0 && EnemyTable.type[s] == type;
         return n;
     }
-    static int Bullets() {
-        int n = 0;
-        for (int b = 0; b < BULLET_SLOTS; ++b) n += BulletTable.free[b] == 0;
-        return n;
-    }
+    static int Bullets() { return CountSlotsInUse(BulletTable); }
     int SpawnBoss(int type, float hp, float x, float y) {
         const int s = SpawnEnemy(36, 0, 0, 153, 204, x, y, 1, 1, 180, 0.8f, 0, type, hp, 255);
         BossSlot = s;
