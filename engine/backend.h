@@ -61,6 +61,17 @@ int FramesStepped();
 
 // Quads submitted since the last Gfx_BeginScene (the current or last frame).
 const std::vector<hgeQuad>& FrameQuads();
+// Whether FrameQuads keeps a copy of every quad: on from the start; tools
+// that only time or replay turn it off, as a copy per quad is most of what
+// a headless frame costs beyond the game itself.
+void RecordQuads(bool on);
+// The same frame counted, recorded or not: quads, and runs of quads that
+// share texture and blend mode (what a batching renderer could draw at once).
+struct QuadCounts {
+    int quads = 0;
+    int runs = 0;
+};
+QuadCounts FrameQuadCounts();
 int FrameClears();
 // Every audio call since the engine was created (or since ClearAudioLog).
 const std::vector<AudioEvent>& AudioLog();

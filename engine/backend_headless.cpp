@@ -18,14 +18,25 @@ public:
 
     bool Gfx_BeginScene() override {
         quads_.clear();
+        counts_ = {};
         clears_ = 0;
         return true;
     }
     void Gfx_EndScene() override {}
     void Gfx_Clear(uint32_t) override { ++clears_; }
     void Gfx_RenderQuad(const hgeQuad* quad) override {
-        if (quad) quads_.push_back(*quad);
+        if (!quad) return;
+        if (counts_.quads == 0 || quad->tex != runTex_ || quad->blend != runBlend_) {
+            ++counts_.runs;
+            runTex_ = quad->tex;
+            runBlend_ = quad->blend;
+        }
+        ++counts_.quads;
+        if (recordQuads_) Record(*quad);
     }
+
+    // Out of line, so that counting alone stays cheap.
+    [[gnu::noinline]] void Record(const hgeQuad& quad) { quads_.push_back(quad); }
 
     bool Step() {
         bool quit = RunCallbacks();
@@ -34,6 +45,10 @@ public:
     }
 
     std::vector<hgeQuad> quads_;
+    bool recordQuads_ = true;
+    headless::QuadCounts counts_;
+    HTEXTURE runTex_ = 0;
+    int runBlend_ = 0;
     int clears_ = 0;
     std::vector<headless::AudioEvent> audioLog_;
 
@@ -89,6 +104,15 @@ int FramesStepped() {
 const std::vector<hgeQuad>& FrameQuads() {
     HeadlessEngine* engine = Current();
     return engine ? engine->quads_ : noQuads;
+}
+
+void RecordQuads(bool on) {
+    if (HeadlessEngine* engine = Current()) engine->recordQuads_ = on;
+}
+
+QuadCounts FrameQuadCounts() {
+    HeadlessEngine* engine = Current();
+    return engine ? engine->counts_ : QuadCounts{};
 }
 
 int FrameClears() {

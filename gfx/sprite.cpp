@@ -1,7 +1,9 @@
 // hgeSprite: source rectangle, texture coordinates, flips and the three draw calls.
 #include "gfx/sprite.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "shell/state.h"
@@ -31,6 +33,9 @@ void SetTexCoords(hgeQuad& quad, float left, float top, float right, float botto
     quad.v[3].ty = bottom;
 }
 
+// Bit for bit, so that 0 and -0 (which make different coordinates) differ.
+bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 void SwapTexCoords(hgeVertex& a, hgeVertex& b) {
     std::swap(a.tx, b.tx);
     std::swap(a.ty, b.ty);
@@ -52,6 +57,9 @@ hgeSprite::hgeSprite(HTEXTURE texture, float x, float y, float w, float h) {
     quad.tex = texture;
 
     SetTexCoords(quad, x / tex_width, y / tex_height, (x + w) / tex_width, (y + h) / tex_height);
+    coordsW = w;
+    coordsH = h;
+    coordsFresh = true;
 
     for (hgeVertex& v : quad.v) {
         v.x = 0.0f;
@@ -78,8 +86,12 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
     const float y2 = (height - hotY) * vscale;
 
     if (rot != 0.0f) {
-        const float c = std::cos(rot);
-        const float s = std::sin(rot);
+        if (rot != lastRot) {
+            lastRot = rot;
+            lastCos = std::cos(rot);
+            lastSin = std::sin(rot);
+        }
+        const float c = lastCos, s = lastSin;
         Render4V(x + x1 * c - y1 * s, y + x1 * s + y1 * c, x + x2 * c - y1 * s, y + x2 * s + y1 * c,
                  x + x2 * c - y2 * s, y + x2 * s + y2 * c, x + x1 * c - y2 * s, y + x1 * s + y2 * c);
     } else {
@@ -113,9 +125,15 @@ void hgeSprite::SetTexture(HTEXTURE tex) {
     tex_width = tw;
     tex_height = th;
     SetTexCoords(quad, left / tw, top / th, right / tw, bottom / th);
+    coordsFresh = false;
 }
 
 void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize) {
+    // The same rectangle again leaves everything as it is, unless the hot
+    // spot rides the flips: putting those back would move it by rounding.
+    const bool sameRect = coordsFresh && Same(x, tx) && Same(y, ty) && Same(w, coordsW) && Same(h, coordsH) &&
+                          (!adjSize || (Same(w, width) && Same(h, height)));
+    if (sameRect && !(bHSFlip && (bXFlip || bYFlip))) return;
     tx = x;
     ty = y;
     if (adjSize) {
@@ -123,6 +141,9 @@ void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize)
         height = h;
     }
     SetTexCoords(quad, tx / tex_width, ty / tex_height, (tx + w) / tex_width, (ty + h) / tex_height);
+    coordsW = w;
+    coordsH = h;
+    coordsFresh = true;
 
     // The fresh coordinates are unflipped; put the old flips back on them.
     const bool flipX = bXFlip;

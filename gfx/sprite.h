@@ -52,4 +52,13 @@ public:
     float tex_width, tex_height;
     float hotX, hotY;
     bool bXFlip, bYFlip, bHSFlip;
+
+private:
+    // Kept so that what most sprites ask for again every frame costs nothing;
+    // none of it is part of the sprite's state. The last turn's cosine and
+    // sine, and the rectangle size the texture coordinates were last made
+    // from (stale once SetTexture rescales them).
+    float lastRot = 0.0f, lastCos = 1.0f, lastSin = 0.0f;
+    float coordsW = 0.0f, coordsH = 0.0f;
+    bool coordsFresh = false;
 };

@@ -3,6 +3,7 @@
 #include "playfield/field.h"
 
 #include <iterator>
+#include <utility>
 
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
@@ -177,7 +178,11 @@ void DrawStage5Overlay() {
     sp->SetHotSpot(0, 0);
 }
 
-void RunPass(const Pass& p) {
+// One routine per pass, so that its depth bounds and filter are constants
+// in the loops over every slot.
+template <size_t N>
+void RunPass() {
+    constexpr Pass p = PASSES[N];
     switch (p.stage) {
         case Stage::Effects:
             for (int i = 0; i < EFFECT_SLOTS; ++i)
@@ -207,10 +212,15 @@ void RunPass(const Pass& p) {
     }
 }
 
+template <size_t... N>
+void RunPasses(std::index_sequence<N...>) {
+    (RunPass<N>(), ...);
+}
+
 }  // namespace
 
 void PlayFieldFrame() {
     BossPanelSlide();
     if (GameMode > MODE_PLAY) return;
-    for (const Pass& p : PASSES) RunPass(p);
+    RunPasses(std::make_index_sequence<std::size(PASSES)>());
 }

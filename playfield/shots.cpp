@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
@@ -30,18 +32,23 @@ namespace {
 constexpr float SHOT_DEPTH = 0.85f;
 constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass them by
 
-// The enemies shots can hit, gathered once per shots pass so that each shot
-// tests these rather than every slot. Nothing frees or moves an enemy during
-// the pass; the bonus enemy a Hyper shot brings joins the list. Outside a
-// pass (a single UpdateShot) shots test every slot.
-// Beside each slot its centre and squared reach, so that a shot's test
-// against a block of them vectorises and only a block it touches is tested
-// enemy by enemy; whole blocks past the end are padding no shot touches.
-constexpr int HIT_BLOCK = 32;  // (16 is unrolled instead of vectorised)
-int HittableSlots[ENEMY_SLOTS];
-float HittableX[ENEMY_SLOTS + HIT_BLOCK], HittableY[ENEMY_SLOTS + HIT_BLOCK];
-float HittableReach2[ENEMY_SLOTS + HIT_BLOCK];
-int HittableCount = 0;
+// The enemies shots can hit, gathered once per shots pass into a coarse grid
+// over the field so that each shot tests only the enemies whose reach
+// overlaps its cell. Nothing frees or moves an enemy during the pass, and a
+// hit only takes from that enemy's hp, so the order a shot meets enemies in
+// changes nothing. Enemies reaching over many cells, those placed off the
+// number line and the bonus enemy a Hyper shot brings mid-pass are tested by
+// every shot instead. Outside a pass (a single UpdateShot) shots test every slot.
+constexpr float CELL = 32, GRID_LEFT = 160, GRID_TOP = -64;
+constexpr int GRID_COLS = 10, GRID_ROWS = 20;  // points beyond the grid count as its edge cells
+constexpr int MOST_CELLS = 16;                 // an enemy over more is tested everywhere
+int CellStart[GRID_COLS * GRID_ROWS + 1];
+// Each cell's enemies with their centres and squared reach beside them, so a
+// shot's test against a cell vectorises.
+int16_t CellEnemies[ENEMY_SLOTS * MOST_CELLS];
+float CellX[ENEMY_SLOTS * MOST_CELLS], CellY[ENEMY_SLOTS * MOST_CELLS], CellReach2[ENEMY_SLOTS * MOST_CELLS];
+int16_t EverywhereEnemies[ENEMY_SLOTS];
+int EverywhereCount = 0;
 bool HittableGathered = false;
 
 bool Hittable(int e) { return !EnemyTable.free[e] && EnemyTable.maxHp[e] < UNSTOPPABLE_HP; }
@@ -58,19 +65,68 @@ float Reach2(int e) {
     return r * r;
 }
 
-// The HIT_BLOCK entries after the list stay padding.
-void ClearHittable() {
-    HittableCount = 0;
-    for (int i = 0; i < HIT_BLOCK; ++i) HittableReach2[i] = -1;
+// The grid column or row of a coordinate; NaN counts as the first.
+int GridIndex(float v, float origin, int count) {
+    const float f = (v - origin) / CELL;
+    if (!(f >= 0)) return 0;
+    return f < count ? static_cast<int>(f) : count - 1;
 }
 
-void AddHittable(int e) {
-    const int i = HittableCount++;
-    HittableSlots[i] = e;
-    HittableX[i] = EnemyTable.x[e];
-    HittableY[i] = EnemyTable.y[e];
-    HittableReach2[i] = Reach2(e);
-    HittableReach2[i + HIT_BLOCK] = -1;
+void AddEverywhere(int e) { EverywhereEnemies[EverywhereCount++] = static_cast<int16_t>(e); }
+
+// Each hittable enemy's cells, as column and row ranges (first > last: everywhere).
+struct CellSpan {
+    int8_t col0, col1, row0, row1;
+};
+
+CellSpan SpanOf(int e) {
+    const float x = EnemyTable.x[e], y = EnemyTable.y[e], reach2 = Reach2(e);
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach2)) return {1, 0, 0, 0};
+    const float r = std::sqrt(reach2) + 1;  // a pixel more than a touch can reach in floats
+    const CellSpan span{static_cast<int8_t>(GridIndex(x - r, GRID_LEFT, GRID_COLS)),
+                        static_cast<int8_t>(GridIndex(x + r, GRID_LEFT, GRID_COLS)),
+                        static_cast<int8_t>(GridIndex(y - r, GRID_TOP, GRID_ROWS)),
+                        static_cast<int8_t>(GridIndex(y + r, GRID_TOP, GRID_ROWS))};
+    const int cells = (span.col1 - span.col0 + 1) * (span.row1 - span.row0 + 1);
+    return cells <= MOST_CELLS ? span : CellSpan{1, 0, 0, 0};
+}
+
+template <typename PerCell>
+void ForEachCell(const CellSpan& span, PerCell&& perCell) {
+    for (int row = span.row0; row <= span.row1; ++row)
+        for (int col = span.col0; col <= span.col1; ++col) perCell(row * GRID_COLS + col);
+}
+
+void GatherHittable() {
+    static int16_t slots[ENEMY_SLOTS];
+    static CellSpan spans[ENEMY_SLOTS];
+    int count = 0;
+    EverywhereCount = 0;
+    std::fill(std::begin(CellStart), std::end(CellStart), 0);
+    for (int e = 0; e < ENEMY_SLOTS; ++e) {
+        if (!Hittable(e)) continue;
+        const CellSpan span = SpanOf(e);
+        if (span.col0 > span.col1) {
+            AddEverywhere(e);
+            continue;
+        }
+        slots[count] = static_cast<int16_t>(e);
+        spans[count++] = span;
+        ForEachCell(span, [](int cell) { ++CellStart[cell + 1]; });
+    }
+    for (int c = 0; c < GRID_COLS * GRID_ROWS; ++c) CellStart[c + 1] += CellStart[c];
+    static int fill[GRID_COLS * GRID_ROWS];
+    std::copy(CellStart, CellStart + GRID_COLS * GRID_ROWS, fill);
+    for (int i = 0; i < count; ++i) {
+        const int e = slots[i];
+        ForEachCell(spans[i], [&](int cell) {
+            const int at = fill[cell]++;
+            CellEnemies[at] = static_cast<int16_t>(e);
+            CellX[at] = EnemyTable.x[e];
+            CellY[at] = EnemyTable.y[e];
+            CellReach2[at] = Reach2(e);
+        });
+    }
 }
 
 bool OutsideShotBounds(int slot) {
@@ -204,7 +260,7 @@ void EraseBullets(int slot) {
             const float y = 68 + Rand() % 64;
             const float x = 200 + Rand() % 240;
             const int e = SpawnEnemy(6, 548, 138, 32, 34, x, y, 1, 1, 270, 0.7f, 0, 21, 20.0f * HyperLevel + 10, 255);
-            if (HittableGathered && e >= 0 && Hittable(e)) AddHittable(e);
+            if (HittableGathered && e >= 0 && Hittable(e)) AddEverywhere(e);
         }
     }
 }
@@ -242,16 +298,15 @@ void UpdateBlast(int slot) {
 
 void HitEnemies(int slot) {
     if (HittableGathered) {
+        const int cell = GridIndex(ShotTable.y[slot], GRID_TOP, GRID_ROWS) * GRID_COLS +
+                         GridIndex(ShotTable.x[slot], GRID_LEFT, GRID_COLS);
         const float sx = ShotTable.x[slot], sy = ShotTable.y[slot];
-        for (int first = 0; first < HittableCount; first += HIT_BLOCK) {
-            int touched = 0;  // a count, not a flag: that loop vectorises
-            for (int i = first; i < first + HIT_BLOCK; ++i)
-                touched += Touches(sx, sy, HittableX[i], HittableY[i], HittableReach2[i]);
-            if (touched == 0) continue;
-            const int end = std::min(first + HIT_BLOCK, HittableCount);
-            for (int i = first; i < end; ++i)
-                if (Hittable(HittableSlots[i])) HitEnemy(slot, HittableSlots[i]);
-        }
+        const int first = CellStart[cell], end = CellStart[cell + 1];
+        int touched = 0;  // a count, not a flag: that loop vectorises
+        for (int i = first; i < end; ++i) touched += Touches(sx, sy, CellX[i], CellY[i], CellReach2[i]);
+        if (touched > 0)
+            for (int i = first; i < end; ++i) HitEnemy(slot, CellEnemies[i]);
+        for (int i = 0; i < EverywhereCount; ++i) HitEnemy(slot, EverywhereEnemies[i]);
         return;
     }
     for (int e = 0; e < ENEMY_SLOTS; ++e)
@@ -443,9 +498,7 @@ void UpdateShot(int slot) {
 }
 
 void UpdateShots() {
-    ClearHittable();
-    for (int e = 0; e < ENEMY_SLOTS; ++e)
-        if (Hittable(e)) AddHittable(e);
+    GatherHittable();
     HittableGathered = true;
     for (int i = 0; i < SHOT_SLOTS; ++i)
         if (!ShotTable.free[i]) UpdateShot(i);

@@ -178,20 +178,9 @@ FrameCounts CountDrawnFrame() {
 
 // Headless: the batcher would flush whenever the texture or blend changes.
 FrameCounts CountRecordedFrame() {
-    FrameCounts c;
-    const std::vector<hgeQuad>& quads = headless::FrameQuads();
-    c.quads = quads.size();
-    for (size_t i = 0; i < quads.size(); ++i) {
-        if (i == 0) {
-            c.drawCalls = 1;
-            continue;
-        }
-        if (quads[i].tex != quads[i - 1].tex || quads[i].blend != quads[i - 1].blend) {
-            ++c.stateChanges;
-            ++c.drawCalls;
-        }
-    }
-    return c;
+    const headless::QuadCounts counts = headless::FrameQuadCounts();
+    return FrameCounts{static_cast<size_t>(counts.quads), static_cast<size_t>(counts.runs),
+                       static_cast<size_t>(std::max(0, counts.runs - 1))};
 }
 
 double Median(std::vector<double>& values) {
@@ -236,6 +225,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrelune-bench: the engine could not start\n");
         return 1;
     }
+    headless::RecordQuads(false);  // counted, not copied
     LoadStandInTextures();
     BuildAngleTables();
     CreateLongLivedSprites();
