@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
@@ -23,6 +24,12 @@ int LastBulletSlot = 0;
 namespace {
 
 BulletTableFields& B = BulletTable;
+
+// Enemy slots that may own a bullet in use: marked when one is given a
+// bullet and cleared when a search finds it owns none, so that the many
+// enemies that never own one go without searching the table. Slot 0 owns
+// every bullet given to no one and is always searched.
+uint8_t MayOwnBullets[ENEMY_SLOTS];
 
 constexpr int ADD = BLEND_COLORMUL_ALPHAADD;
 constexpr int NORMAL = BLEND_COLORMUL_ALPHABLEND;
@@ -227,15 +234,24 @@ bool BulletHitTest(float dx, float dy, int s) {
     }
 }
 
+void SetBulletOwner(int slot, int enemySlot) {
+    B.owner[slot] = static_cast<float>(enemySlot);
+    if (enemySlot >= 0 && enemySlot < ENEMY_SLOTS) MayOwnBullets[enemySlot] = 1;
+}
+
 void CancelEnemyLasers(int enemySlot) {
-    // Most enemies own no bullet: counting the owner's (a loop that
-    // vectorises) usually spares the slot-by-slot test.
+    const bool marked = enemySlot > 0 && enemySlot < ENEMY_SLOTS;
+    if (marked && !MayOwnBullets[enemySlot]) return;
     const float owner = static_cast<float>(enemySlot);
-    int owned = 0;
-    for (int s = 0; s < BULLET_SLOTS; ++s) owned += B.owner[s] == owner;
-    if (owned == 0) return;
-    for (int s = 0; s < BULLET_SLOTS; ++s)
-        if (B.free[s] == 0 && IsLaser(s) && B.owner[s] == owner) FreeSlot(B, s);
+    bool ownsMore = false;
+    for (int s = 0; s < BULLET_SLOTS; ++s) {
+        if (B.free[s] != 0 || B.owner[s] != owner) continue;
+        if (IsLaser(s))
+            FreeSlot(B, s);
+        else
+            ownsMore = true;
+    }
+    if (marked && !ownsMore) MayOwnBullets[enemySlot] = 0;
 }
 
 void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {
@@ -249,6 +265,7 @@ void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {
 
 void ResetBulletState() {
     ResetSlotsKeepingSprites(B);
+    std::memset(MayOwnBullets, 0, sizeof MayOwnBullets);
     LastBulletSlot = 0;
 }
 

@@ -15,6 +15,7 @@ struct BulletTableFields {
     uint8_t free[BULLET_SLOTS];  // 1 = free
     int lowestFree;              // every slot below is in use (shell/slot_table.h)
     hgeSprite* sprite[BULLET_SLOTS];
+    float depth[BULLET_SLOTS];  // the sprite's depth, kept here by the sprite (shell/slot_table.h)
     int32_t srcX[BULLET_SLOTS], srcY[BULLET_SLOTS], srcW[BULLET_SLOTS];
     float srcH[BULLET_SLOTS];  // grows for growing beams and lasers
     float x[BULLET_SLOTS], y[BULLET_SLOTS];
@@ -45,6 +46,8 @@ void BulletProgram(int slot);
 bool BulletHitTest(float dx, float dy, int slot);
 // Radius of a round bullet picture by kindCode; 0 for the special and unlisted ones.
 float BulletHitRadius(int kindCode);
+// Gives the bullet to the enemy slot (a laser follows its owner and goes with it).
+void SetBulletOwner(int slot, int enemySlot);
 // Frees every laser (moveType 1 or 2) owned by the enemy slot.
 void CancelEnemyLasers(int enemySlot);
 void BulletSpeedPulse(float amount, int endAge, int startAge, int slot);

@@ -47,7 +47,7 @@ void Fan(const BulletPic& b, float x, float y, float centre, float step, int kFr
 int Laser(int owner, float x, float y, float heading, float hScale, float vScale, float depth, int moveType,
           int alpha) {
     const int b = SpawnBullet(12, 160, 0, 40, 0, x, y, hScale, vScale, heading, depth, 0, moveType, alpha);
-    if (b >= 0) BulletTable.owner[b] = static_cast<float>(owner);
+    if (b >= 0) SetBulletOwner(b, owner);
     return b;
 }
 

@@ -173,20 +173,13 @@ void hgeSprite::SetFlip(bool bX, bool bY, bool bHotSpot) {
     }
 }
 
-void hgeSprite::SetColor(uint32_t col, int i) {
-    if (i == -1) {
-        for (hgeVertex& v : quad.v) v.col = col;
-    } else {
-        quad.v[i].col = col;
-    }
-}
-
 void hgeSprite::SetZ(float z, int i) {
     if (i == -1) {
         for (hgeVertex& v : quad.v) v.z = z;
     } else {
         quad.v[i].z = z;
     }
+    if (depthMirror) *depthMirror = quad.v[0].z;
 }
 
 // The sprite's part of the state digest.

@@ -16,8 +16,22 @@ public:
 
     void SetTexture(HTEXTURE tex);
     void SetTextureRect(float x, float y, float w, float h, bool adjSize = true);
-    void SetColor(uint32_t col, int i = -1);
+    void SetColor(uint32_t col, int i = -1) {
+        if (i == -1) {
+            for (hgeVertex& v : quad.v) v.col = col;
+        } else {
+            quad.v[i].col = col;
+        }
+    }
     void SetZ(float z, int i = -1);
+    // The depth GetZ reads is also written to *z from now on, so that a table
+    // can pick its slots by depth without reaching into every sprite.
+    void MirrorDepthTo(float* z) {
+        depthMirror = z;
+        if (z) *z = GetZ();
+    }
+    hgeSprite(const hgeSprite&) = delete;  // a copy would write the same mirror
+    hgeSprite& operator=(const hgeSprite&) = delete;
     void SetBlendMode(int blend) { quad.blend = blend; }
     void SetHotSpot(float x, float y) {
         hotX = x;
@@ -61,4 +75,5 @@ private:
     float lastRot = 0.0f, lastCos = 1.0f, lastSin = 0.0f;
     float coordsW = 0.0f, coordsH = 0.0f;
     bool coordsFresh = false;
+    float* depthMirror = nullptr;
 };

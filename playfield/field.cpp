@@ -89,10 +89,7 @@ bool Compare(DepthTest test, T z, T bound) {
     return Compare<double>(b.test, z, b.value);
 }
 
-[[gnu::always_inline]] inline bool InDepth(const Pass& p, const hgeSprite* sprite) {
-    const float z = sprite->GetZ();
-    return Within(p.low, z) && Within(p.high, z);
-}
+[[gnu::always_inline]] inline bool InDepth(const Pass& p, float z) { return Within(p.low, z) && Within(p.high, z); }
 
 bool EffectFilter(Filter f, int slot) {
     if (f == Filter::EffectKindOne) return EffectTable.kind[slot] == 1;
@@ -186,7 +183,7 @@ void RunPass() {
     switch (p.stage) {
         case Stage::Effects:
             for (int i = 0; i < EFFECT_SLOTS; ++i)
-                if (!EffectTable.free[i] && EffectFilter(p.filter, i) && InDepth(p, EffectTable.sprite[i]))
+                if (!EffectTable.free[i] && EffectFilter(p.filter, i) && InDepth(p, EffectTable.depth[i]))
                     UpdateEffect(i);
             break;
         case Stage::Layers:
@@ -195,13 +192,13 @@ void RunPass() {
         case Stage::Fog: DrawFog(); break;
         case Stage::Enemies:
             for (int i = 0; i < ENEMY_SLOTS; ++i)
-                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.sprite[i])) UpdateEnemy(i);
+                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.depth[i])) UpdateEnemy(i);
             break;
         case Stage::Shots: UpdateShots(); break;
         case Stage::HyperRing: DrawHyperRing(); break;
         case Stage::Bullets:
             for (int i = 0; i < BULLET_SLOTS; ++i)
-                if (!BulletTable.free[i] && InDepth(p, BulletTable.sprite[i])) UpdateBullet(i);
+                if (!BulletTable.free[i] && InDepth(p, BulletTable.depth[i])) UpdateBullet(i);
             break;
         case Stage::Items:
             for (int i = 0; i < ITEM_SLOTS; ++i)

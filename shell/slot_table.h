@@ -27,11 +27,22 @@ bool SlotInUse(const Table& table, int slot) {
     return table.free[slot] != SLOT_FREE;
 }
 
+// A table whose draw passes pick slots by depth keeps each slot's sprite
+// depth in a `depth` field, written by the sprite whenever it changes.
+template <typename Table>
+constexpr bool KeepsDepths = requires(Table& table) { table.depth[0]; };
+
+template <typename Table>
+void MakeSlotSprite(Table& table, int slot) {
+    table.sprite[slot] = new hgeSprite(0, 0, 0, 0, 0);
+    if constexpr (KeepsDepths<Table>) table.sprite[slot]->MirrorDepthTo(&table.depth[slot]);
+}
+
 // Makes the sprite of every slot that has none (idempotent).
 template <typename Table>
 void CreateSlotSprites(Table& table) {
-    for (hgeSprite*& sprite : table.sprite)
-        if (!sprite) sprite = new hgeSprite(0, 0, 0, 0, 0);
+    for (int slot = 0; slot < SlotCount<Table>(); ++slot)
+        if (!table.sprite[slot]) MakeSlotSprite(table, slot);
 }
 
 // Every slot free; the other fields keep their values.
@@ -62,7 +73,7 @@ int TakeFreeSlot(Table& table, int limit = SlotCount<Table>()) {
     while (slot < limit && SlotInUse(table, slot)) ++slot;
     table.lowestFree = slot;
     if (slot >= limit) return -1;
-    if (!table.sprite[slot]) table.sprite[slot] = new hgeSprite(0, 0, 0, 0, 0);
+    if (!table.sprite[slot]) MakeSlotSprite(table, slot);
     return slot;
 }
 
@@ -74,6 +85,9 @@ void ResetSlotsKeepingSprites(Table& table) {
     std::memcpy(sprites, table.sprite, sizeof sprites);
     std::memset(static_cast<void*>(&table), 0, sizeof table);
     std::memcpy(table.sprite, sprites, sizeof sprites);
+    if constexpr (KeepsDepths<Table>)
+        for (int slot = 0; slot < SlotCount<Table>(); ++slot)
+            if (table.sprite[slot]) table.depth[slot] = table.sprite[slot]->GetZ();
     FreeAllSlots(table);
 }
 

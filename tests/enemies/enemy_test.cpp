@@ -95,7 +95,7 @@ TEST_F(EnemyStep, OffScreenRemovalUsesTheSizeMargin) {
     for (int e : {stays, goes, ground}) EnemyTable.intangible[e] = 0;
     EnemyTable.groundY[ground] = 5;
     const int laser = SpawnBullet(12, 160, 0, 40, 0, 320, 100, 1, 1.4f, 0, 0.8, 0, 1, 255);
-    BulletTable.owner[laser] = goes;
+    SetBulletOwner(laser, goes);
     for (int e : {stays, goes, ground, ghost}) UpdateEnemy(e);
     EXPECT_EQ(EnemyTable.free[stays], 0);
     EXPECT_EQ(EnemyTable.free[goes], 1);

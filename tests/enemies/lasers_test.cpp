@@ -14,7 +14,7 @@ protected:
     }
     int Laser(int owner, float heading, int moveType = 1, float hScale = 1, int alpha = 255) {
         const int b = SpawnBullet(12, 160, 0, 40, 0, 320, 100, hScale, 1.4f, heading, 0.8, 0, moveType, alpha);
-        BulletTable.owner[b] = owner;
+        SetBulletOwner(b, owner);
         return b;
     }
 };
@@ -267,11 +267,28 @@ TEST_F(Lasers, CancelFreesOnlyTheOwnersBeams) {
     const int a = Owner(), c = Owner();
     const int la = Laser(a, 0), lc = Laser(c, 0);
     const int ball = Bullet(320, 240, 0, 0, 0);
-    BulletTable.owner[ball] = a;
+    SetBulletOwner(ball, a);
     CancelEnemyLasers(a);
     EXPECT_EQ(BulletTable.free[la], 1);
     EXPECT_EQ(BulletTable.free[lc], 0);
     EXPECT_EQ(BulletTable.free[ball], 0);
+}
+
+// An owner is searched for again whenever it is given a bullet after a
+// search found it owned none, and a beam given to no one belongs to slot 0.
+TEST_F(Lasers, CancelFindsBeamsGivenAfterAnEarlierCancel) {
+    const int a = Owner();
+    CancelEnemyLasers(a);  // owns nothing yet
+    const int first = Laser(a, 0);
+    CancelEnemyLasers(a);
+    EXPECT_EQ(BulletTable.free[first], 1);
+    const int second = Laser(a, 0);
+    CancelEnemyLasers(a);
+    EXPECT_EQ(BulletTable.free[second], 1);
+
+    const int unowned = SpawnBullet(12, 160, 0, 40, 0, 320, 100, 1, 1, 0, 0.8f, 0, 1, 255);
+    CancelEnemyLasers(0);
+    EXPECT_EQ(BulletTable.free[unowned], 1);
 }
 
 }  // namespace

@@ -97,3 +97,40 @@ TEST_F(SlotTable, MatchesAPlainScanUnderRandomTakesFreesAndClears) {
 }
 
 }  // namespace
+
+// A table with a depth field: each slot's entry follows its sprite's depth
+// from creation (made up front or when the slot is first taken), through
+// SetZ of all corners or the first, and across a reset.
+struct DepthTable {
+    uint8_t free[N];
+    int lowestFree;
+    hgeSprite* sprite[N];
+    float depth[N];
+};
+
+TEST(SlotTableDepths, FollowTheirSprites) {
+    static DepthTable t{};
+    FreeAllSlots(t);
+    CreateSlotSprites(t);
+    EXPECT_FLOAT_EQ(t.depth[N - 1], t.sprite[N - 1]->GetZ());
+    const int s = TakeFreeSlot(t);
+    UseSlot(t, s);
+    t.sprite[s]->SetZ(0.85f);
+    EXPECT_EQ(t.depth[s], 0.85f);
+    t.sprite[s]->SetZ(0.3f, 2);  // not the corner depth is read from
+    EXPECT_EQ(t.depth[s], 0.85f);
+    t.sprite[s]->SetZ(0.21f, 0);
+    EXPECT_EQ(t.depth[s], 0.21f);
+    ResetSlotsKeepingSprites(t);
+    EXPECT_EQ(t.depth[s], 0.21f);
+    t.sprite[s]->SetZ(0.6f);
+    EXPECT_EQ(t.depth[s], 0.6f);
+    ReleaseSlotSprites(t);
+
+    static DepthTable lazy{};
+    FreeAllSlots(lazy);
+    const int first = TakeFreeSlot(lazy);  // no sprites made beforehand
+    lazy.sprite[first]->SetZ(0.7f);
+    EXPECT_EQ(lazy.depth[first], 0.7f);
+    ReleaseSlotSprites(lazy);
+}

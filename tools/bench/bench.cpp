@@ -105,7 +105,7 @@ void FillBullets() {
         if (lasers < ENEMY_LASERS) {
             const int owner = 40 + lasers;
             const int b = SpawnBullet(12, 160, 0, 40, 0, 0, 0, 0.4f, 1.4f, 150 + lasers * 2.5f, 0.8f, 0, 1, 255);
-            BulletTable.owner[b] = owner;  // follows it as the owner's type says
+            SetBulletOwner(b, owner);  // follows it as the owner's type says
             ++lasers;
             continue;
         }

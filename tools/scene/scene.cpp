@@ -224,7 +224,7 @@ void Fire(int slot, int v) {
         case ScenePattern::SweepLaser:
             if (v == 0 && SpawnBullet(12, 160, 0, 40, 0, EnemyTable.x[slot], EnemyTable.y[slot], 1.0f, 1.4f, 0, 0.8f, 0,
                                       1, 255) >= 0) {
-                BulletTable.owner[LastBulletSlot] = static_cast<float>(slot);
+                SetBulletOwner(LastBulletSlot, slot);
                 BulletTable.delay[LastBulletSlot] = 20;
                 Slots[slot].laser = LastBulletSlot;
                 SceneStats.lasers += 1;
