@@ -1,9 +1,7 @@
 // hgeSprite: source rectangle, texture coordinates, flips and the three draw calls.
 #include "gfx/sprite.h"
 
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <utility>
 
 #include "shell/state.h"
@@ -32,9 +30,6 @@ void SetTexCoords(hgeQuad& quad, float left, float top, float right, float botto
     quad.v[3].tx = left;
     quad.v[3].ty = bottom;
 }
-
-// Bit for bit, so that 0 and -0 (which make different coordinates) differ.
-bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 void SwapTexCoords(hgeVertex& a, hgeVertex& b) {
     std::swap(a.tx, b.tx);
@@ -128,12 +123,7 @@ void hgeSprite::SetTexture(HTEXTURE tex) {
     coordsFresh = false;
 }
 
-void hgeSprite::SetTextureRect(float x, float y, float w, float h, bool adjSize) {
-    // The same rectangle again leaves everything as it is, unless the hot
-    // spot rides the flips: putting those back would move it by rounding.
-    const bool sameRect = coordsFresh && Same(x, tx) && Same(y, ty) && Same(w, coordsW) && Same(h, coordsH) &&
-                          (!adjSize || (Same(w, width) && Same(h, height)));
-    if (sameRect && !(bHSFlip && (bXFlip || bYFlip))) return;
+void hgeSprite::NewTextureRect(float x, float y, float w, float h, bool adjSize) {
     tx = x;
     ty = y;
     if (adjSize) {

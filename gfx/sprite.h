@@ -3,6 +3,9 @@
 // long-lived sprites are re-pointed many times per frame.
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
 #include "engine/hge.h"
 
 class hgeSprite {
@@ -15,7 +18,14 @@ public:
     void Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
 
     void SetTexture(HTEXTURE tex);
-    void SetTextureRect(float x, float y, float w, float h, bool adjSize = true);
+    // The same rectangle again (most sprites, every frame) leaves everything
+    // as it is, unless the hot spot rides the flips: putting those back would
+    // move it by rounding.
+    void SetTextureRect(float x, float y, float w, float h, bool adjSize = true) {
+        const bool sameRect = coordsFresh && Same(x, tx) && Same(y, ty) && Same(w, coordsW) && Same(h, coordsH) &&
+                              (!adjSize || (Same(w, width) && Same(h, height)));
+        if (!sameRect || (bHSFlip && (bXFlip || bYFlip))) NewTextureRect(x, y, w, h, adjSize);
+    }
     void SetColor(uint32_t col, int i = -1) {
         if (i == -1) {
             for (hgeVertex& v : quad.v) v.col = col;
@@ -68,6 +78,10 @@ public:
     bool bXFlip, bYFlip, bHSFlip;
 
 private:
+    void NewTextureRect(float x, float y, float w, float h, bool adjSize);
+    // Bit for bit, so that 0 and -0 (which make different coordinates) differ.
+    static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
     // Kept so that what most sprites ask for again every frame costs nothing;
     // none of it is part of the sprite's state. The last turn's cosine and
     // sine, and the rectangle size the texture coordinates were last made

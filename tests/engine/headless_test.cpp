@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/backend.h"
 #include "engine/platform.h"
@@ -59,6 +60,25 @@ TEST_F(Headless, StepRunsBothCallbacksAndRecordsTheFrame) {
     ASSERT_EQ(headless::FrameQuads().size(), 2u);  // this frame's only
     EXPECT_EQ(headless::FrameQuads()[0].blend, 2);
     EXPECT_EQ(headless::FrameClears(), 1);
+}
+
+// Counted whether or not copies are kept: a run is quads of one texture and blend.
+TEST_F(Headless, QuadsAreCountedInRunsWithOrWithoutCopies) {
+    for (bool copies : {true, false}) {
+        headless::RecordQuads(copies);
+        engine->Gfx_BeginScene();
+        hgeQuad quad{};
+        for (auto [tex, blend] : {std::pair{1, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 1}}) {
+            quad.tex = static_cast<HTEXTURE>(tex);
+            quad.blend = blend;
+            engine->Gfx_RenderQuad(&quad);
+        }
+        engine->Gfx_EndScene();
+        EXPECT_EQ(headless::FrameQuadCounts().quads, 6);
+        EXPECT_EQ(headless::FrameQuadCounts().runs, 4);
+        EXPECT_EQ(headless::FrameQuads().size(), copies ? 6u : 0u);
+    }
+    headless::RecordQuads(true);
 }
 
 TEST_F(Headless, HeldKeysReachTheGame) {

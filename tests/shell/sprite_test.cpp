@@ -118,6 +118,36 @@ TEST(Sprite, SetTextureOfOtherSizeKeepsTheTexelRectangle) {
     EXPECT_FLOAT_EQ(s.quad.v[0].tx, 32.0f);
 }
 
+// Asking again for the rectangle a sprite shows is free, but the answer is
+// always what a first asking gives: after a texture of another size has
+// rescaled the coordinates, and for -0 beside 0.
+TEST(Sprite, SetTextureRectAgainGivesTheCoordinatesOfAFirstAsking) {
+    FakeEngine engine;
+    hgeSprite s(engine.AddTexture(100, 100), 15, 15, 20, 20);
+    s.SetTexture(engine.AddTexture(256, 256));
+    ASSERT_NE(s.quad.v[0].tx, 15.0f / 256);  // 15 / 100 x 100 is 15.000001
+    s.SetTextureRect(15, 15, 20, 20);
+    EXPECT_EQ(s.quad.v[0].tx, 15.0f / 256);
+    EXPECT_EQ(s.quad.v[2].ty, 35.0f / 256);
+    s.SetTextureRect(15, 15, 20, 20);
+    EXPECT_EQ(s.quad.v[2].tx, 35.0f / 256);
+
+    s.SetTextureRect(0.0f, 0, 8, 8);
+    s.SetTextureRect(-0.0f, 0, 8, 8);
+    EXPECT_TRUE(std::signbit(s.quad.v[0].tx));
+}
+
+TEST(Sprite, RenderExKeepsGivingEachTurnItsOwnCorners) {
+    FakeEngine engine;
+    hgeSprite s(0, 0, 0, 10, 6);
+    s.SetHotSpot(5, 3);
+    s.RenderEx(457, 0, 1.57068f, 0.8f, 0.6f);
+    s.RenderEx(457, 0, 0.5f, 0.8f, 0.6f);
+    s.RenderEx(457, 0, 1.57068f, 0.8f, 0.6f);
+    EXPECT_EQ(engine.quads.back().v[0].x, 458.79953f);  // as in the test above
+    EXPECT_EQ(engine.quads.back().v[2].y, 4.00020933f);
+}
+
 TEST(Sprite, RenderPlacesCornersAroundHotSpot) {
     FakeEngine engine;
     hgeSprite s(0, 0, 0, 10, 6);
