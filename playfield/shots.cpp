@@ -39,8 +39,8 @@ constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass 
 // changes nothing. Enemies reaching over many cells, those placed off the
 // number line and the bonus enemy a Hyper shot brings mid-pass are tested by
 // every shot instead. Outside a pass (a single UpdateShot) shots test every slot.
-constexpr float CELL = 32, GRID_LEFT = 160, GRID_TOP = -64;
-constexpr int GRID_COLS = 10, GRID_ROWS = 20;  // points beyond the grid count as its edge cells
+constexpr float CELL = 64, GRID_LEFT = 160, GRID_TOP = -64;
+constexpr int GRID_COLS = 5, GRID_ROWS = 10;  // points beyond the grid count as its edge cells
 constexpr int MOST_CELLS = 16;                 // an enemy over more is tested everywhere
 int CellStart[GRID_COLS * GRID_ROWS + 1];
 // Each cell's enemies with their centres and squared reach beside them, so a
@@ -286,14 +286,16 @@ void UpdateBlast(int slot) {
     }
 }
 
-// Kinds 1 and 3 against every enemy they overlap. Inlined: it runs for
-// every shot and hittable enemy pair.
-[[gnu::always_inline]] inline void HitEnemy(int slot, int e) {
-    if (Touches(ShotTable.x[slot], ShotTable.y[slot], EnemyTable.x[e], EnemyTable.y[e], Reach2(e))) {
-        FreeSlot(ShotTable, slot);
-        Score += 10;
-        if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
-    }
+// Kinds 1 and 3 against every enemy they overlap.
+// The shot is spent on the first, but scores on and harms every enemy it touches.
+void Strike(int slot, int e) {
+    FreeSlot(ShotTable, slot);
+    Score += 10;
+    if (EnemyTakesDamage(e)) EnemyTable.hp[e] -= ShotTable.damage[slot];
+}
+
+void HitEnemy(int slot, int e) {
+    if (Touches(ShotTable.x[slot], ShotTable.y[slot], EnemyTable.x[e], EnemyTable.y[e], Reach2(e))) Strike(slot, e);
 }
 
 void HitEnemies(int slot) {
@@ -301,11 +303,18 @@ void HitEnemies(int slot) {
         const int cell = GridIndex(ShotTable.y[slot], GRID_TOP, GRID_ROWS) * GRID_COLS +
                          GridIndex(ShotTable.x[slot], GRID_LEFT, GRID_COLS);
         const float sx = ShotTable.x[slot], sy = ShotTable.y[slot];
-        const int first = CellStart[cell], end = CellStart[cell + 1];
-        int touched = 0;  // a count, not a flag: that loop vectorises
-        for (int i = first; i < end; ++i) touched += Touches(sx, sy, CellX[i], CellY[i], CellReach2[i]);
-        if (touched > 0)
-            for (int i = first; i < end; ++i) HitEnemy(slot, CellEnemies[i]);
+        const int first = CellStart[cell], count = CellStart[cell + 1] - first;
+        uint8_t touches[ENEMY_SLOTS];  // a cell holds an enemy at most once
+        int touched = 0;
+        for (int i = 0; i < count; ++i) {
+            touches[i] = Touches(sx, sy, CellX[first + i], CellY[first + i], CellReach2[first + i]);
+            touched += touches[i];
+        }
+        for (int i = 0; touched > 0; ++i)
+            if (touches[i]) {
+                Strike(slot, CellEnemies[first + i]);
+                --touched;
+            }
         for (int i = 0; i < EverywhereCount; ++i) HitEnemy(slot, EverywhereEnemies[i]);
         return;
     }
