@@ -41,7 +41,7 @@ constexpr float UNSTOPPABLE_HP = 40000.0f;  // bosses' hidden parts: shots pass 
 // every shot instead. Outside a pass (a single UpdateShot) shots test every slot.
 constexpr float CELL = 64, GRID_LEFT = 160, GRID_TOP = -64;
 constexpr int GRID_COLS = 5, GRID_ROWS = 10;  // points beyond the grid count as its edge cells
-constexpr int MOST_CELLS = 16;                 // an enemy over more is tested everywhere
+constexpr int MOST_CELLS = 16;                // an enemy over more is tested everywhere
 int CellStart[GRID_COLS * GRID_ROWS + 1];
 // Each cell's enemies with their centres and squared reach beside them, so a
 // shot's test against a cell vectorises.

@@ -30,7 +30,9 @@ bool SlotInUse(const Table& table, int slot) {
 // A table whose draw passes pick slots by depth keeps each slot's sprite
 // depth in a `depth` field, written by the sprite whenever it changes.
 template <typename Table>
-constexpr bool KeepsDepths = requires(Table& table) { table.depth[0]; };
+constexpr bool KeepsDepths = requires(Table& table) {
+    table.depth[0];
+};
 
 template <typename Table>
 void MakeSlotSprite(Table& table, int slot) {

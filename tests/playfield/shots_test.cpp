@@ -422,10 +422,9 @@ TEST_F(ShotsTest, ShotsPassHitsAsEachShotAloneWould) {
     EXPECT_EQ(ShotTable.free[2], 0);
 }
 
-// Enough enemies for several of the blocks the pass tests at once: shots hit
-// a block's first and last enemy, the next block's first and the list's
-// last; a shot between enemies hits nothing.
-TEST_F(ShotsTest, ShotsPassHitsEnemiesInEveryBlockOfTheList) {
+// Seventy enemies in rows: each shot hits only the one it is on (first,
+// last and between); a shot between enemies hits nothing.
+TEST_F(ShotsTest, ShotsPassAmongManyEnemiesHitsOnlyThoseTouched) {
     constexpr int COUNT = 70;
     int enemies[COUNT];
     for (int i = 0; i < COUNT; ++i) enemies[i] = Enemy(190 + (i % 10) * 28, 40 + (i / 10) * 50, 10);
@@ -442,6 +441,40 @@ TEST_F(ShotsTest, ShotsPassHitsEnemiesInEveryBlockOfTheList) {
     }
     for (int s = 0; s < 6; ++s) EXPECT_EQ(ShotTable.free[s], 1) << s;
     EXPECT_EQ(ShotTable.free[6], 0);
+}
+
+// Reach (32 x 32: 22 pixels; 300 x 300: 156) counts across the borders of
+// the 64-pixel squares the pass sorts enemies into, off the field's edges
+// and for an enemy reaching over many squares.
+TEST_F(ShotsTest, ShotsPassReachCrossesTheSquaresItSortsEnemiesInto) {
+    const struct {
+        float ex, ey, size;  // enemy centre and side
+        float sx, sy;        // the shot where it tests
+        bool hit;
+    } cases[] = {
+        {220, 100, 32, 241, 100, true},      // x 224 between them
+        {220, 300, 32, 242.5f, 300, false},  // 22.5 away
+        {330, 60, 32, 330, 80, true},        // y 64 between them
+        {223, 183, 32, 225, 193, true},      // a corner between them
+        {150, 400, 32, 145, 410, true},      // left of x 160
+        {495, 230, 32, 490, 235, true},      // right of x 480
+        {320, 450, 300, 320, 300, true},     // 150 away
+        {400, 20, 32, 420, 40, false},       // 28.3 away
+    };
+    int enemies[std::size(cases)];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        enemies[i] = Enemy(c.ex, c.ey, 10, c.size, c.size);
+        SpawnShot(19, 31, 149, 6, 35, c.sx, c.sy + 12, 1, 1, 0, 0.85f, 12, SHOT_BURST, 255, 0.5f);
+    }
+    UpdateShots();
+    int hits = 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(EnemyTable.hp[enemies[i]], cases[i].hit ? 9.5f : 10) << i;
+        EXPECT_EQ(ShotTable.free[i], cases[i].hit ? 1 : 0) << i;
+        hits += cases[i].hit;
+    }
+    EXPECT_EQ(Score, 10 * hits);
 }
 
 // The bonus enemy a Hyper shot summons can be hit by a later shot of the same pass.
