@@ -2,6 +2,7 @@
 // drawn through GlRenderer, our own frame clock, the keyboard by virtual key
 // and the SDL audio device playing the mixer.
 #include <SDL2/SDL.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -76,6 +77,12 @@ public:
 
 protected:
     bool BackendInit() override {
+        // llvmpipe allocates and frees scratch memory for every draw call.
+        // glibc would give the freed top of the heap back to the kernel each
+        // time and take page faults to get it again on the next draw, which
+        // cost as much as drawing the frame; keep it instead.
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("SDL video could not start");
         videoStarted_ = true;
