@@ -12,7 +12,7 @@
 namespace {
 
 const GlRenderer* liveRenderer = nullptr;
-bool fillFloor = false;
+FillFloor fillFloor = FillFloor::Off;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -122,7 +122,7 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
 
 GlFrameStats GlRenderer_LastFrameStats() { return liveRenderer ? liveRenderer->LastFrameStats() : GlFrameStats{}; }
 
-void GlRenderer_SetFillFloor(bool on) { fillFloor = on; }
+void GlRenderer_SetFillFloor(FillFloor floor) { fillFloor = floor; }
 
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
@@ -420,7 +420,7 @@ void GlRenderer::Flush() {
     }
     for (const Batch& batch : batches_) {
         // The fill floor blends every quad, as the game asks.
-        const bool blend = !batch.opaque || fillFloor;
+        const bool blend = !batch.opaque || fillFloor != FillFloor::Off;
         if (static_cast<int>(blend) != blending_) {
             if (blend)
                 glEnable(GL_BLEND);
@@ -429,7 +429,7 @@ void GlRenderer::Flush() {
             blending_ = blend;
             ++stats_.stateChanges;
         }
-        const bool floor = fillFloor && batch.texture != 0;
+        const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
         const unsigned program = programs_[floor ? kFloorProgram : batch.program];
         if (program != boundProgram_) {
             glUseProgram(program);
@@ -445,7 +445,8 @@ void GlRenderer::Flush() {
                 boundTextures_[u] = textures[u];
                 ++stats_.stateChanges;
             }
-            const unsigned sampler = batch.nearest || floor ? nearestSampler_ : linearSampler_;
+            const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
+            const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
             if (sampler != boundSamplers_[u]) {
                 glBindSampler(static_cast<GLuint>(u), sampler);
                 boundSamplers_[u] = sampler;

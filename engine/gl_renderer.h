@@ -21,10 +21,13 @@ struct GlFrameStats {
 
 // The last finished frame of the live renderer; zeros when there is none.
 GlFrameStats GlRenderer_LastFrameStats();
-// Benchmark aid: draw every textured quad with a bare one-texture shader
-// (nearest texel, no vertex colour, blended) so the cost of the same covered
-// area can be set beside the real frame's. Off by default.
-void GlRenderer_SetFillFloor(bool on);
+// Benchmark aid: draw every textured quad with a bare one-texture shader (no
+// vertex colour, blended) so the cost of the same covered area can be set
+// beside the real frame's: with the nearest texel everywhere, or filtered
+// as the real frame filters each quad (smoothly where it is turned or
+// scaled). Off by default.
+enum class FillFloor { Off, Nearest, Filtered };
+void GlRenderer_SetFillFloor(FillFloor floor);
 
 // Where the picture goes in a window: scaled to fit, centred, black bars.
 struct Letterbox {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enemies/bullets.h"
@@ -37,7 +38,7 @@ constexpr int MEASURED_FRAMES = 2000;
 // Drawn by llvmpipe the full frame takes a good part of a second: fewer frames.
 constexpr int DRAWN_WARMUP_FRAMES = 10;
 constexpr int DRAWN_MEASURED_FRAMES = 150;
-constexpr int FLOOR_PAIRS = 60;  // drawn frames alternating with fill-floor frames
+constexpr int FLOOR_ROUNDS = 40;  // drawn frames, each followed by one at either fill floor
 constexpr int SHOT_KEY = 'Z';
 constexpr int ENEMY_LASERS = 24;
 constexpr float ENEMY_HP = 24;
@@ -282,15 +283,14 @@ int main(int argc, char** argv) {
         total.stateChanges += c.stateChanges;
     }
 
-    // The same frames drawn in turn for real and at the fill floor, so both
-    // see the same machine load.
-    std::vector<double> drawnMicros, floorMicros, drawnCpu, floorCpu;
+    // The same frames drawn in turn for real and at the two fill floors, so
+    // all three see the same machine load.
+    constexpr FillFloor TURNS[] = {FillFloor::Off, FillFloor::Nearest, FillFloor::Filtered};
+    std::vector<double> wallMicros[3], cpuMicros[3];
     if (drawn) {
-        drawnMicros.reserve(FLOOR_PAIRS);
-        floorMicros.reserve(FLOOR_PAIRS);
-        for (int f = 0; f < 2 * FLOOR_PAIRS; ++f) {
-            const bool floor = f % 2 != 0;
-            GlRenderer_SetFillFloor(floor);
+        for (int f = 0; f < 3 * FLOOR_ROUNDS; ++f) {
+            const int turn = f % 3;
+            GlRenderer_SetFillFloor(TURNS[turn]);
             FillAll();
             EngineInterface->Gfx_BeginScene();
             PlayFieldFrame();
@@ -300,10 +300,10 @@ int main(int argc, char** argv) {
             const auto t1 = std::chrono::steady_clock::now();
             const double c1 = ProcessCpuUs();
             ++FrameCounter;
-            (floor ? floorMicros : drawnMicros).push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
-            (floor ? floorCpu : drawnCpu).push_back(c1 - c0);
+            wallMicros[turn].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            cpuMicros[turn].push_back(c1 - c0);
         }
-        GlRenderer_SetFillFloor(false);
+        GlRenderer_SetFillFloor(FillFloor::Off);
     }
 
     FillAll();
@@ -316,11 +316,15 @@ int main(int argc, char** argv) {
         std::printf("render_us_per_frame=%.1f\n", Median(renderMicros));
         std::printf("frame_us_per_frame=%.1f\n", Median(frameMicros));
         // Drawing alone (the end of the scene: upload, rasterising, present)
-        // beside the same quads drawn with the bare one-texture shader.
-        std::printf("drawn_frame_us=%.1f fill_floor_us=%.1f ratio=%.2f\n", Median(drawnMicros), Median(floorMicros),
-                    Median(drawnMicros) / Median(floorMicros));
-        std::printf("drawn_frame_cpu_us=%.1f fill_floor_cpu_us=%.1f ratio=%.2f\n", Median(drawnCpu), Median(floorCpu),
-                    Median(drawnCpu) / Median(floorCpu));
+        // beside the same quads drawn with the bare one-texture shader: the
+        // nearest texel everywhere, and filtered as the frame filters.
+        for (auto [name, times] : {std::pair{"", wallMicros}, std::pair{"_cpu", cpuMicros}}) {
+            const double drawnUs = Median(times[0]), floorUs = Median(times[1]), filteredUs = Median(times[2]);
+            std::printf(
+                "drawn_frame%s_us=%.1f fill_floor%s_us=%.1f ratio=%.2f fill_floor_filtered%s_us=%.1f "
+                "ratio_filtered=%.2f\n",
+                name, drawnUs, name, floorUs, drawnUs / floorUs, name, filteredUs, drawnUs / filteredUs);
+        }
     }
     std::printf("quads_per_frame=%.1f\n", static_cast<double>(total.quads) / measuredFrames);
     std::printf("draw_calls_per_frame=%.1f\n", static_cast<double>(total.drawCalls) / measuredFrames);
