@@ -61,9 +61,9 @@ int FramesStepped();
 
 // Quads submitted since the last Gfx_BeginScene (the current or last frame).
 const std::vector<hgeQuad>& FrameQuads();
-// Whether FrameQuads keeps a copy of every quad: on from the start; tools
-// that only time or replay turn it off, as a copy per quad is most of what
-// a headless frame costs beyond the game itself.
+// Whether FrameQuads keeps a copy of every quad: on from the start; the
+// benchmark, which only counts them, turns it off, as the copies cost more
+// than anything else the headless backend does.
 void RecordQuads(bool on);
 // The same frame counted, recorded or not: quads, and runs of quads that
 // share texture and blend mode (what a batching renderer could draw at once).
