@@ -2,6 +2,7 @@
 #include "gfx/sprite.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "shell/state.h"
@@ -79,19 +80,43 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
     const float y1 = -hotY * vscale;
     const float x2 = (width - hotX) * hscale;
     const float y2 = (height - hotY) * vscale;
-
+    // The four corners side by side; each lane rounds exactly as the same
+    // sum written out corner by corner.
+    using Float4 = float __attribute__((vector_size(16)));
+    const Float4 cx = {x1, x2, x2, x1}, cy = {y1, y1, y2, y2};
+    Float4 px, py;
     if (rot != 0.0f) {
-        if (rot != lastRot) {
-            lastRot = rot;
-            lastCos = std::cos(rot);
-            lastSin = std::sin(rot);
-        }
+        if (rot != lastRot) [[unlikely]]
+            TurnTo(rot);
         const float c = lastCos, s = lastSin;
-        Render4V(x + x1 * c - y1 * s, y + x1 * s + y1 * c, x + x2 * c - y1 * s, y + x2 * s + y1 * c,
-                 x + x2 * c - y2 * s, y + x2 * s + y2 * c, x + x1 * c - y2 * s, y + x1 * s + y2 * c);
+        px = x + cx * c - cy * s;
+        py = y + cx * s + cy * c;
     } else {
-        Render4V(x + x1, y + y1, x + x2, y + y1, x + x2, y + y2, x + x1, y + y2);
+        px = x + cx;
+        py = y + cy;
     }
+    using Float2 = float __attribute__((vector_size(8)));
+    const Float4 lo = __builtin_shufflevector(px, py, 0, 4, 1, 5), hi = __builtin_shufflevector(px, py, 2, 6, 3, 7);
+    const Float2 corners[4] = {__builtin_shufflevector(lo, lo, 0, 1), __builtin_shufflevector(lo, lo, 2, 3),
+                               __builtin_shufflevector(hi, hi, 0, 1), __builtin_shufflevector(hi, hi, 2, 3)};
+    for (int i = 0; i < 4; ++i) std::memcpy(&quad.v[i].x, &corners[i], sizeof corners[i]);
+    EngineInterface->Gfx_RenderQuad(&quad);
+}
+
+// Many sprites turn to the same angles (bullets of one age, rings of one
+// volley): the last few thousand angles' cosines and sines are kept for all.
+[[gnu::noinline]] void hgeSprite::TurnTo(float rot) {
+    struct Turn {
+        uint32_t bits;  // 0 (never asked: no turn) when empty
+        float cos, sin;
+    };
+    static Turn turns[4096];
+    const uint32_t bits = std::bit_cast<uint32_t>(rot);
+    Turn& t = turns[(bits * 0x9E3779B1u) >> 20];
+    if (t.bits != bits) t = Turn{bits, std::cos(rot), std::sin(rot)};
+    lastRot = rot;
+    lastCos = t.cos;
+    lastSin = t.sin;
 }
 
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {

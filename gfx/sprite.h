@@ -79,6 +79,7 @@ public:
 
 private:
     void NewTextureRect(float x, float y, float w, float h, bool adjSize);
+    void TurnTo(float rot);
     // Bit for bit, so that 0 and -0 (which make different coordinates) differ.
     static bool Same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
