@@ -20,6 +20,9 @@ inline int AngleIndex(float heading) { return WrapAngleIndex(static_cast<int>(he
 // Negative headings are mirrored into 360 - |h|, then whole turns are removed
 // with the C remainder, so the fraction survives.
 inline float NormaliseHeading(float h) {
+    // Within a turn already (most headings, every step) the sum below gives
+    // h back, with -0 made +0.
+    if (h >= 0 && h < 360) return h + 0.0f;
     if (h < 0) h = 360 - (-h);
     const int whole = static_cast<int>(h);
     return h - static_cast<float>(whole) + static_cast<float>(whole % 360);

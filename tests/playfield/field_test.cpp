@@ -1,6 +1,8 @@
 // Heading tables and normalisation, the painter's order of the play-field
 // frame, the boss panel and the sound flush.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,10 @@ TEST(Heading, NormalisesIntoOneTurnKeepingTheFraction) {
         float in, out;
     } cases[] = {{0, 0}, {359.5f, 359.5f}, {360, 0}, {725.5f, 5.5f}, {-30, 330}, {-0.5f, 359.5f}, {-2, 358}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(NormaliseHeading(c.in), c.out) << c.in;
+    // Within a turn nothing moves by a bit; a heading of -0 comes out as +0.
+    for (float h : {0.1f, 123.456f, 359.99997f})
+        EXPECT_EQ(std::bit_cast<uint32_t>(NormaliseHeading(h)), std::bit_cast<uint32_t>(h)) << h;
+    EXPECT_EQ(std::bit_cast<uint32_t>(NormaliseHeading(-0.0f)), 0u);
 }
 
 TEST(AngleTables, ExactAtTheRightAngles) {
