@@ -2,6 +2,8 @@
 // advanced and drawn in a fixed painter's order of passes keyed by depth.
 #include "playfield/field.h"
 
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <utility>
 
@@ -30,10 +32,17 @@ enum class Stage : uint8_t { Effects, Layers, Fog, Enemies, Shots, HyperRing, Bu
 // Extra slot filters of a pass.
 enum class Filter : uint8_t { None, AirEnemy, GroundEnemy, EffectKindOne, EffectNotKindOne };
 
+// Passes are filtered by the sprite depth of each slot. A bound compares
+// either as the double constant or as its float value (S); either way it is
+// held as a float: for a double, the one that orders every float depth the
+// same way (the least float not below it for >= and <, the greatest not
+// above it for > and <=).
+enum class DepthTest : uint8_t { Any, GreaterEqual, Greater, LessEqual, Less };
+enum class Precision : uint8_t { Double, Single };
+
 struct Bound {
     DepthTest test;
-    double value;
-    Precision precision;
+    float value;
 };
 
 struct Pass {
@@ -42,11 +51,22 @@ struct Pass {
     Filter filter;
 };
 
-constexpr Bound ANY{DepthTest::Any, 0, Precision::Double};
-constexpr Bound GE(double v, Precision p = Precision::Double) { return {DepthTest::GreaterEqual, v, p}; }
-constexpr Bound GT(double v, Precision p = Precision::Double) { return {DepthTest::Greater, v, p}; }
-constexpr Bound LE(double v, Precision p = Precision::Double) { return {DepthTest::LessEqual, v, p}; }
-constexpr Bound LT(double v, Precision p = Precision::Double) { return {DepthTest::Less, v, p}; }
+constexpr Bound Make(DepthTest test, double v, Precision p) {
+    float f = static_cast<float>(v);
+    if (p == Precision::Double) {
+        const bool least = test == DepthTest::GreaterEqual || test == DepthTest::Less;
+        // Depths are positive: the next float either way is one step of the bits.
+        if (least && f < v) f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) + 1);
+        if (!least && f > v) f = std::bit_cast<float>(std::bit_cast<uint32_t>(f) - 1);
+    }
+    return {test, f};
+}
+
+constexpr Bound ANY{DepthTest::Any, 0};
+constexpr Bound GE(double v, Precision p = Precision::Double) { return Make(DepthTest::GreaterEqual, v, p); }
+constexpr Bound GT(double v, Precision p = Precision::Double) { return Make(DepthTest::Greater, v, p); }
+constexpr Bound LE(double v, Precision p = Precision::Double) { return Make(DepthTest::LessEqual, v, p); }
+constexpr Bound LT(double v, Precision p = Precision::Double) { return Make(DepthTest::Less, v, p); }
 constexpr Precision S = Precision::Single;
 
 // The painter's order of the play field, back to front.
@@ -72,21 +92,14 @@ constexpr Pass PASSES[] = {
     {Stage::Effects, LE(0.21, S), ANY, Filter::None},
 };
 
-template <typename T>
-bool Compare(DepthTest test, T z, T bound) {
-    switch (test) {
-        case DepthTest::GreaterEqual: return z >= bound;
-        case DepthTest::Greater: return z > bound;
-        case DepthTest::LessEqual: return z <= bound;
-        case DepthTest::Less: return z < bound;
+[[gnu::always_inline]] inline bool Within(const Bound& b, float z) {
+    switch (b.test) {
+        case DepthTest::GreaterEqual: return z >= b.value;
+        case DepthTest::Greater: return z > b.value;
+        case DepthTest::LessEqual: return z <= b.value;
+        case DepthTest::Less: return z < b.value;
         default: return true;
     }
-}
-
-[[gnu::always_inline]] inline bool Within(const Bound& b, float z) {
-    if (b.test == DepthTest::Any) return true;
-    if (b.precision == Precision::Single) return Compare<float>(b.test, z, static_cast<float>(b.value));
-    return Compare<double>(b.test, z, b.value);
 }
 
 [[gnu::always_inline]] inline bool InDepth(const Pass& p, float z) { return Within(p.low, z) && Within(p.high, z); }

@@ -9,8 +9,3 @@ extern float HudSlideY;        // upper HUD panel, 0..32
 extern uint8_t BossCuePlayed;  // low-health boss cue already played
 
 void PlayFieldFrame();
-
-// Passes are filtered by the sprite depth of each slot; a bound is compared
-// either as the double constant or as its float value.
-enum class DepthTest : uint8_t { Any, GreaterEqual, Greater, LessEqual, Less };
-enum class Precision : uint8_t { Double, Single };
