@@ -148,6 +148,7 @@ int SpawnBullet(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
     sp->SetZ(depth);
     B.heading[s] = heading;
     B.kindCode[s] = texture * 1000 + srcY;
+    B.hitRadius[s] = BulletHitRadius(B.kindCode[s]);
     sp->SetBlendMode(NORMAL);
     sp->SetHotSpot(srcW / 2.0f, srcH / 2.0f);
     if (B.kindCode[s] == 1144 || B.kindCode[s] == 1176) sp->SetBlendMode(ADD);
@@ -228,7 +229,7 @@ bool BulletHitTest(float dx, float dy, int s) {
         case 36079: return CrossHit(m, o, s);
         case 12000: return LaserHitTest(m, o, s);
         default: {
-            const float r = BulletHitRadius(B.kindCode[s]);
+            const float r = B.hitRadius[s];
             return r > 0 && m * m + o * o <= r * r;
         }
     }

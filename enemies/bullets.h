@@ -25,6 +25,7 @@ struct BulletTableFields {
     int32_t moveType[BULLET_SLOTS];  // 0..20; 1 and 2 are lasers
     int32_t alpha[BULLET_SLOTS], red[BULLET_SLOTS], green[BULLET_SLOTS], blue[BULLET_SLOTS];
     int32_t kindCode[BULLET_SLOTS];  // texture x 1000 + srcY
+    float hitRadius[BULLET_SLOTS];   // BulletHitRadius(kindCode), kept beside it
     int32_t age[BULLET_SLOTS];
     int32_t delay[BULLET_SLOTS];      // lasers: frames before growing
     float owner[BULLET_SLOTS];        // lasers: enemy slot
