@@ -44,27 +44,27 @@ enum ModeFlags { MODE_COLOR_ADD = 1, MODE_ALPHA_ADD = 2, MODE_SECOND_TEXTURE = 4
 
 int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 1 : 0); }
 
-std::string FragmentShader(int program) {
-    std::string source = R"(#version 330 core
-in vec4 vColor;
+// The mixed shader's texel. Where every fragment shaded together comes from
+// one primitive, the flat mode is the same across them and may pick the
+// sampler by index: one read per fragment. Elsewhere it reads both textures
+// and keeps one.
+const char* const kIndexedTexel = "texture(uTextures[(vMode >> 2) & 1], vUv)";
+const char* const kEitherTexel = "((vMode & 4) != 0 ? texture(uTextures[1], vUv) : texture(uTextures[0], vUv))";
+
+std::string FragmentShader(int program, bool indexedTexel) {
+    std::string source = "#version 330 core\n";
+    if (program == kMixedProgram && indexedTexel) source += "#extension GL_ARB_gpu_shader5 : require\n";
+    source += R"(in vec4 vColor;
 in vec2 vUv;
-uniform sampler2D uTexture;
+flat in int vMode;
+uniform sampler2D uTextures[2];
 out vec4 oColor;
 void main() {
 )";
-    if (program == kFloorProgram) return source + "    oColor = texture(uTexture, vUv);\n}\n";
+    if (program == kFloorProgram) return source + "    oColor = texture(uTextures[0], vUv);\n}\n";
     if (program == kMixedProgram)
-        return R"(#version 330 core
-in vec4 vColor;
-in vec2 vUv;
-flat in int vMode;
-uniform sampler2D uTexture;
-uniform sampler2D uTexture2;
-out vec4 oColor;
-void main() {
-    vec4 color = vColor;
-    if ((vMode & 8) == 0) {
-        vec4 texel = (vMode & 4) != 0 ? texture(uTexture2, vUv) : texture(uTexture, vUv);
+        return source + "    vec4 color = vColor;\n    if ((vMode & 8) == 0) {\n        vec4 texel = " +
+               (indexedTexel ? kIndexedTexel : kEitherTexel) + R"(;
         color = (vMode & 1) != 0 ? vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a) : texel * vColor;
     }
     oColor = vec4(color.rgb * color.a, (vMode & 2) != 0 ? 0.0 : color.a);
@@ -75,14 +75,20 @@ void main() {
     if (shading == SHADE_UNTEXTURED)
         source += "    vec4 color = vColor;\n";
     else if (shading == SHADE_MULTIPLY)
-        source += "    vec4 color = texture(uTexture, vUv) * vColor;\n";
+        source += "    vec4 color = texture(uTextures[0], vUv) * vColor;\n";
     else
         source +=
-            "    vec4 texel = texture(uTexture, vUv);\n"
+            "    vec4 texel = texture(uTextures[0], vUv);\n"
             "    vec4 color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);\n";
     source += alphaAdd ? "    oColor = vec4(color.rgb * color.a, 0.0);\n}\n"
                        : "    oColor = vec4(color.rgb * color.a, color.a);\n}\n";
     return source;
+}
+
+// llvmpipe shades the fragments of one primitive at a time.
+bool ShadesOnePrimitiveAtATime() {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer && std::strstr(renderer, "llvmpipe") != nullptr;
 }
 
 // Within this of a whole number counts as whole: far below what an 8-bit
@@ -155,9 +161,11 @@ bool GlRenderer::Init(int width, int height, const char** error) {
 
     GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
     if (!vs) return fail("shader compilation failed");
+    const bool indexedTexel = ShadesOnePrimitiveAtATime();
     for (int p = 0; p < kPrograms; ++p) {
-        const std::string fragmentShader = FragmentShader(p);
-        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentShader.c_str());
+        GLuint fs = CompileShader(GL_FRAGMENT_SHADER, FragmentShader(p, indexedTexel).c_str());
+        // Without indexing by a flat input the mixed shader reads both.
+        if (!fs && indexedTexel) fs = CompileShader(GL_FRAGMENT_SHADER, FragmentShader(p, false).c_str());
         if (!fs) {
             glDeleteShader(vs);
             return fail("shader compilation failed");
@@ -176,10 +184,11 @@ bool GlRenderer::Init(int width, int height, const char** error) {
         glUseProgram(programs_[p]);
         glUniform2f(glGetUniformLocation(programs_[p], "uScreen"), static_cast<float>(width),
                     static_cast<float>(height));
-        const GLint sampler = glGetUniformLocation(programs_[p], "uTexture");
-        if (sampler >= 0) glUniform1i(sampler, 0);
-        const GLint second = glGetUniformLocation(programs_[p], "uTexture2");
-        if (second >= 0) glUniform1i(second, 1);
+        for (GLint unit = 0; unit < 2; ++unit) {
+            const std::string name = "uTextures[" + std::to_string(unit) + "]";
+            const GLint sampler = glGetUniformLocation(programs_[p], name.c_str());
+            if (sampler >= 0) glUniform1i(sampler, unit);
+        }
     }
     glDeleteShader(vs);
 

@@ -65,7 +65,7 @@ public:
 
     static constexpr int kMaxQuads = 16384;  // per upload; 16-bit indices
     // One texture per draw call. On software rasterisers (llvmpipe) every
-    // fragment pays for every sampler the shader may read, so a shader that
+    // fragment pays for every sampler the shader reads, so a shader that
     // picks among several units costs more per pixel than the extra draw
     // calls of splitting runs where the texture changes: fewer draw calls is
     // not faster when the frame is bound by fill. Nor is splitting always
@@ -73,7 +73,9 @@ public:
     // thousand pixels, so runs of small quads on up to two textures in mixed
     // blend modes share a draw with a shader reading texture and mode per
     // vertex, and only big quads get the cheapest shader, filter and
-    // blending for themselves.
+    // blending for themselves. llvmpipe shades one primitive at a time, so
+    // there the mixed shader picks its sampler by the quad's flat mode and
+    // reads one texture, not both (a tenth off the dense frame).
     static constexpr float kBigQuadArea = 64 * 64;
 
 private:
