@@ -148,6 +148,27 @@ TEST(Sprite, RenderExKeepsGivingEachTurnItsOwnCorners) {
     EXPECT_EQ(engine.quads.back().v[2].y, 4.00020933f);
 }
 
+TEST(Sprite, EveryTurnGetsItsOwnCosineAndSineAmongManySprites) {
+    FakeEngine engine;
+    hgeSprite first(0, 0, 0, 10, 6), second(0, 0, 0, 10, 6);
+    first.SetHotSpot(5, 3);
+    second.SetHotSpot(5, 3);
+    // More angles than are kept, each asked by both sprites and again in the
+    // other order: corner 0 turned in single precision every time.
+    const float x1 = -5 * 0.8f, y1 = -3 * 0.6f;
+    constexpr int kAngles = 6000;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 1; i <= kAngles; ++i) {
+            const float r = (pass == 0 ? i : kAngles + 1 - i) * 0.001f;
+            for (hgeSprite* sprite : {&first, &second}) {
+                sprite->RenderEx(457, 0, r, 0.8f, 0.6f);
+                const float c = std::cos(r), s = std::sin(r);
+                const hgeVertex& v = engine.quads.back().v[0];
+                ASSERT_TRUE(v.x == 457 + x1 * c - y1 * s && v.y == 0 + x1 * s + y1 * c) << r;
+            }
+        }
+}
+
 TEST(Sprite, RenderPlacesCornersAroundHotSpot) {
     FakeEngine engine;
     hgeSprite s(0, 0, 0, 10, 6);
