@@ -21,10 +21,12 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in int aMode;
 uniform vec2 uScreen;
 out vec4 vColor;
+flat out vec4 vFlatColor;
 out vec2 vUv;
 flat out int vMode;
 void main() {
     vColor = aColor;
+    vFlatColor = aColor;
     vUv = aUv;
     vMode = aMode;
     gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
@@ -37,9 +39,13 @@ void main() {
 // whole. Untextured quads take their vertex colours as they are; colour
 // add puts the vertex colour on top of the texel (alpha still multiplies)
 // and saturates before premultiplying, as the fixed-point target clamps.
+// Each comes twice: with the colour interpolated across the quad, and taken
+// flat from one corner, for draws whose quads are one colour at all four
+// corners (most are): the same colour without interpolating it per pixel.
 enum Shading { SHADE_UNTEXTURED, SHADE_MULTIPLY, SHADE_ADD };
 constexpr int kFloorProgram = 6;
 constexpr int kMixedProgram = 7;  // texture and blend mode per vertex
+constexpr int kFlatColor = 8;     // added to a program: its flat-colour twin
 enum ModeFlags { MODE_COLOR_ADD = 1, MODE_ALPHA_ADD = 2, MODE_SECOND_TEXTURE = 4, MODE_UNTEXTURED = 8 };
 
 int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 1 : 0); }
@@ -51,10 +57,12 @@ int ProgramIndex(int shading, bool alphaAdd) { return shading * 2 + (alphaAdd ? 
 const char* const kIndexedTexel = "texture(uTextures[(vMode >> 2) & 1], vUv)";
 const char* const kEitherTexel = "((vMode & 4) != 0 ? texture(uTextures[1], vUv) : texture(uTextures[0], vUv))";
 
-std::string FragmentShader(int program, bool indexedTexel) {
+std::string FragmentShader(int variant, bool indexedTexel) {
+    const int program = variant % kFlatColor;
     std::string source = "#version 330 core\n";
     if (program == kMixedProgram && indexedTexel) source += "#extension GL_ARB_gpu_shader5 : require\n";
     source += R"(in vec4 vColor;
+flat in vec4 vFlatColor;
 in vec2 vUv;
 flat in int vMode;
 uniform sampler2D uTextures[2];
@@ -62,10 +70,11 @@ out vec4 oColor;
 void main() {
 )";
     if (program == kFloorProgram) return source + "    oColor = texture(uTextures[0], vUv);\n}\n";
+    source += variant >= kFlatColor ? "    vec4 tint = vFlatColor;\n" : "    vec4 tint = vColor;\n";
     if (program == kMixedProgram)
-        return source + "    vec4 color = vColor;\n    if ((vMode & 8) == 0) {\n        vec4 texel = " +
+        return source + "    vec4 color = tint;\n    if ((vMode & 8) == 0) {\n        vec4 texel = " +
                (indexedTexel ? kIndexedTexel : kEitherTexel) + R"(;
-        color = (vMode & 1) != 0 ? vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a) : texel * vColor;
+        color = (vMode & 1) != 0 ? vec4(min(texel.rgb + tint.rgb, 1.0), texel.a * tint.a) : texel * tint;
     }
     oColor = vec4(color.rgb * color.a, (vMode & 2) != 0 ? 0.0 : color.a);
 }
@@ -73,13 +82,13 @@ void main() {
     const int shading = program / 2;
     const bool alphaAdd = program % 2 != 0;
     if (shading == SHADE_UNTEXTURED)
-        source += "    vec4 color = vColor;\n";
+        source += "    vec4 color = tint;\n";
     else if (shading == SHADE_MULTIPLY)
-        source += "    vec4 color = texture(uTextures[0], vUv) * vColor;\n";
+        source += "    vec4 color = texture(uTextures[0], vUv) * tint;\n";
     else
         source +=
             "    vec4 texel = texture(uTextures[0], vUv);\n"
-            "    vec4 color = vec4(min(texel.rgb + vColor.rgb, 1.0), texel.a * vColor.a);\n";
+            "    vec4 color = vec4(min(texel.rgb + tint.rgb, 1.0), texel.a * tint.a);\n";
     source += alphaAdd ? "    oColor = vec4(color.rgb * color.a, 0.0);\n}\n"
                        : "    oColor = vec4(color.rgb * color.a, color.a);\n}\n";
     return source;
@@ -261,35 +270,40 @@ void GlRenderer::WarmUpShaders() {
     const unsigned textures[3] = {0, CreateTexture(2, 2, white), CreateTexture(3, 3, white)};
     const float sides[3] = {1, 2, 3};
     BeginFrame();
-    for (int t = 0; t < 3; ++t)
-        for (int blend = 0; blend < 4; ++blend)
-            for (uint32_t alpha : {0xFFu, 0x80u})
-                // Small (mixed modes), big texel for pixel, big and scaled.
-                for (int kind = 0; kind < 3; ++kind) {
-                    const float size = kind == 0 ? 1.0f : 64.0f, texels = kind == 2 ? 32.0f : size;
-                    const float u = texels / sides[t];
-                    hgeQuad quad{};
-                    const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
-                    const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, u, u};
-                    for (int i = 0; i < 4; ++i)
-                        quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
-                    quad.blend = blend;
-                    AddQuad(quad, textures[t]);
-                }
-    // Small quads on two textures (or one and none) share the mixed shader.
-    for (int a = 1; a < 3; ++a)
-        for (int b = 0; b < 3; ++b) {
-            hgeQuad quad{};
-            const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
-            for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i], ys[i]};
-            quad.blend = BLEND_COLORMUL_ALPHABLEND;
-            AddQuad(quad, textures[a]);
-            AddQuad(quad, textures[b]);
-            hgeQuad cut = quad;
-            for (hgeVertex& v : cut.v) v.x *= 64, v.y *= 64;
-            AddQuad(cut, 0);  // big: ends the run
-        }
-    Flush();
+    // Once with every quad one colour, once with a corner apart.
+    for (uint32_t corner : {0u, 1u}) {
+        for (int t = 0; t < 3; ++t)
+            for (int blend = 0; blend < 4; ++blend)
+                for (uint32_t alpha : {0xFFu, 0x80u})
+                    // Small (mixed modes), big texel for pixel, big and scaled.
+                    for (int kind = 0; kind < 3; ++kind) {
+                        const float size = kind == 0 ? 1.0f : 64.0f, texels = kind == 2 ? 32.0f : size;
+                        const float u = texels / sides[t];
+                        hgeQuad quad{};
+                        const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
+                        const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, u, u};
+                        for (int i = 0; i < 4; ++i)
+                            quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
+                        quad.v[0].col ^= corner;
+                        quad.blend = blend;
+                        AddQuad(quad, textures[t]);
+                    }
+        // Small quads on two textures (or one and none) share the mixed shader.
+        for (int a = 1; a < 3; ++a)
+            for (int b = 0; b < 3; ++b) {
+                hgeQuad quad{};
+                const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+                for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i], ys[i]};
+                quad.v[0].col ^= corner;
+                quad.blend = BLEND_COLORMUL_ALPHABLEND;
+                AddQuad(quad, textures[a]);
+                AddQuad(quad, textures[b]);
+                hgeQuad cut = quad;
+                for (hgeVertex& v : cut.v) v.x *= 64, v.y *= 64;
+                AddQuad(cut, 0);  // big: ends the run
+            }
+        Flush();
+    }
     glFinish();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -406,7 +420,12 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     } else {
         last = nullptr;
     }
-    if (!last) batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big});
+    const uint32_t color = quad.v[0].col;
+    const bool flatColor = quad.v[1].col == color && quad.v[2].col == color && quad.v[3].col == color;
+    if (last)
+        last->flatColor = last->flatColor && flatColor;
+    else
+        batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big, flatColor});
     for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode});
     ++batches_.back().quadCount;
     ++stats_.quads;
@@ -439,7 +458,8 @@ void GlRenderer::Flush() {
             ++stats_.stateChanges;
         }
         const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
-        const unsigned program = programs_[floor ? kFloorProgram : batch.program];
+        const unsigned program =
+            programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
         if (program != boundProgram_) {
             glUseProgram(program);
             boundProgram_ = program;

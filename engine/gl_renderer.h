@@ -95,12 +95,15 @@ private:
         bool nearest;       // every quad maps texels 1:1 onto whole pixels
         bool opaque;        // every quad covers what lies below: drawn without blending
         bool small;         // no quad big enough to be worth a draw call of its own
+        bool flatColor;     // every quad one colour at all four corners
     };
     struct TextureInfo {
         int width = 0, height = 0;
         bool opaque = false;  // every texel has alpha 255
     };
-    static constexpr int kPrograms = 8;  // six blend shaders, the fill floor's and the mixed-mode one
+    // Six blend shaders, the fill floor's and the mixed-mode one, each with
+    // the colour interpolated and flat.
+    static constexpr int kPrograms = 16;
     void Flush();
     void WarmUpShaders();
     bool DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const;

@@ -191,6 +191,32 @@ TEST_F(GlBackend, BlendArithmetic) {
     }
 }
 
+// A quad of four corner colours shades smoothly across, also when it shares
+// a draw with quads of one colour all over: untextured, and textured in a
+// run of two textures in mixed modes.
+TEST_F(GlBackend, CornerColoursBlendAcrossTheQuadInRunsOfOneColouredQuads) {
+    const HTEXTURE white = SolidTexture(0xFFFFFFFF), red = SolidTexture(0xFF0000FF);
+    struct Case {
+        const char* name;
+        HTEXTURE first, gradient;
+        int firstBlend;
+    };
+    for (const Case& c : {Case{"untextured", 0, 0, 2}, Case{"mixed", red, white, 3}}) {
+        const Picture picture = RenderOnce(0xFF000000, [&] {
+            Draw(Quad(300, 0, 310, 10, 0xFFFF0000, c.first, c.firstBlend));
+            hgeQuad q = Quad(0, 20, 200, 40, 0xFF000000, c.gradient, 2);
+            q.v[1].col = q.v[2].col = 0xFFFFFFFF;  // black on the left, white on the right
+            Draw(q);
+        });
+        EXPECT_EQ(GlRenderer_LastFrameStats().drawCalls, 1) << c.name;
+        // Pixel centres 50.5 and 150.5 of 200: a quarter and three quarters to white.
+        EXPECT_NEAR(picture.At(50, 30).r, 64, 2) << c.name;
+        EXPECT_NEAR(picture.At(150, 30).g, 191, 2) << c.name;
+    }
+    hge->Texture_Free(white);
+    hge->Texture_Free(red);
+}
+
 TEST_F(GlBackend, LaterQuadCoversEarlierWhateverTheDepth) {
     const Picture nearFirst = RenderOnce(0xFF000000, [] {
         Draw(Quad(100, 100, 200, 200, 0xFFFF0000, 0, 2, 0.0f));
