@@ -266,22 +266,25 @@ void GlRenderer::WarmUpShaders() {
     const uint8_t white[3 * 3 * 4] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                       255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
                                       255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-    // Power-of-two sides or not: repeating differs between them.
-    const unsigned textures[3] = {0, CreateTexture(2, 2, white), CreateTexture(3, 3, white)};
-    const float sides[3] = {1, 2, 3};
+    // Power-of-two sides or not, each way: repeating differs between them.
+    constexpr int kShapes = 5;
+    const float widths[kShapes] = {1, 2, 3, 2, 3}, heights[kShapes] = {1, 2, 3, 3, 2};
+    unsigned textures[kShapes] = {};
+    for (int t = 1; t < kShapes; ++t)
+        textures[t] = CreateTexture(static_cast<int>(widths[t]), static_cast<int>(heights[t]), white);
     BeginFrame();
     // Once with every quad one colour, once with a corner apart.
     for (uint32_t corner : {0u, 1u}) {
-        for (int t = 0; t < 3; ++t)
+        for (int t = 0; t < kShapes; ++t)
             for (int blend = 0; blend < 4; ++blend)
                 for (uint32_t alpha : {0xFFu, 0x80u})
                     // Small (mixed modes), big texel for pixel, big and scaled.
                     for (int kind = 0; kind < 3; ++kind) {
                         const float size = kind == 0 ? 1.0f : 64.0f, texels = kind == 2 ? 32.0f : size;
-                        const float u = texels / sides[t];
+                        const float u = texels / widths[t], v = texels / heights[t];
                         hgeQuad quad{};
                         const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
-                        const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, u, u};
+                        const float us[4] = {0, u, u, 0}, vs[4] = {0, 0, v, v};
                         for (int i = 0; i < 4; ++i)
                             quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
                         quad.v[0].col ^= corner;
@@ -289,8 +292,8 @@ void GlRenderer::WarmUpShaders() {
                         AddQuad(quad, textures[t]);
                     }
         // Small quads on two textures (or one and none) share the mixed shader.
-        for (int a = 1; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) {
+        for (int a = 1; a < kShapes; ++a)
+            for (int b = 0; b < kShapes; ++b) {
                 hgeQuad quad{};
                 const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
                 for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i], ys[i]};
