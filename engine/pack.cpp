@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 #include <utility>
 
 #include "engine/platform.h"
@@ -98,21 +99,26 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
     // looks the same. One entry read whole with a good checksum proves the
     // password (a wrong one passes the header byte and a 32-bit CRC together
     // about once in 2^40), so entries are tried smallest first until one does;
-    // the damaged ones met on the way are left out on their own.
+    // the damaged ones met on the way are left out on their own. An entry
+    // under four bytes has fewer contents than the CRC has values (a wrong
+    // password reads a one-byte entry about once in 2^16): it proves nothing
+    // while the pack holds a bigger one.
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     impl.reported.assign(count > 0 ? static_cast<size_t>(count) : 0, 0);
-    std::vector<std::pair<zip_uint64_t, zip_uint64_t>> bySize;  // (size, index)
+    std::vector<std::tuple<bool, zip_uint64_t, zip_uint64_t>> bySize;  // (under four bytes, size, index)
     for (zip_int64_t i = 0; i < count; ++i) {
         zip_stat_t stat;
         if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
             stat.size > 0)
-            bySize.emplace_back(stat.size, static_cast<zip_uint64_t>(i));
+            bySize.emplace_back(stat.size < 4, stat.size, static_cast<zip_uint64_t>(i));
     }
     std::sort(bySize.begin(), bySize.end());
     std::vector<std::pair<zip_uint64_t, EntryRead>> failed;
     bool proven = bySize.empty();
     std::vector<uint8_t> probe;
-    for (const auto& [size, index] : bySize) {
+    const bool anyFull = !bySize.empty() && !std::get<0>(bySize.front());
+    for (const auto& [tiny, size, index] : bySize) {
+        if (tiny && anyFull) break;
         const EntryRead read = impl.ReadIndex(index, probe);
         if (read == EntryRead::Ok) {
             proven = true;
