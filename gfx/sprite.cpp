@@ -76,14 +76,13 @@ void hgeSprite::Render(float x, float y) {
 
 void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale) {
     if (vscale == 0.0f) vscale = hscale;
-    const float x1 = -hotX * hscale;
-    const float y1 = -hotY * vscale;
-    const float x2 = (width - hotX) * hscale;
-    const float y2 = (height - hotY) * vscale;
     // The four corners side by side; each lane rounds exactly as the same
     // sum written out corner by corner.
     using Float4 = float __attribute__((vector_size(16)));
-    const Float4 cx = {x1, x2, x2, x1}, cy = {y1, y1, y2, y2};
+    // -0 - hot is -hot even for a hot spot of 0, whose corner keeps its sign.
+    const Float4 hot = {hotX, hotY, hotX, hotY}, far = {-0.0f, -0.0f, width, height};
+    const Float4 ends = (far - hot) * Float4{hscale, vscale, hscale, vscale};  // x1 y1 x2 y2
+    const Float4 cx = __builtin_shufflevector(ends, ends, 0, 2, 2, 0), cy = __builtin_shufflevector(ends, ends, 1, 1, 3, 3);
     Float4 px, py;
     if (rot != 0.0f) {
         if (rot != lastRot) [[unlikely]]

@@ -72,7 +72,11 @@ int TakeFreeSlot(Table& table, int limit = SlotCount<Table>()) {
     // A marker written directly would show here in debug builds.
     assert(!std::memchr(table.free, SLOT_FREE, std::min(table.lowestFree, limit)));
     int slot = table.lowestFree;
-    while (slot < limit && SlotInUse(table, slot)) ++slot;
+    if (slot < limit) {
+        // A full table is searched to its end by many spawns in a frame.
+        const void* found = std::memchr(table.free + slot, SLOT_FREE, limit - slot);
+        slot = found ? static_cast<int>(static_cast<const uint8_t*>(found) - table.free) : limit;
+    }
     table.lowestFree = slot;
     if (slot >= limit) return -1;
     if (!table.sprite[slot]) MakeSlotSprite(table, slot);
