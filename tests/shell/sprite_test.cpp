@@ -207,6 +207,19 @@ TEST(Sprite, RenderExWithoutRotationUsesNoTrigonometry) {
     EXPECT_EQ(q.v[2].x, 110.0f);
 }
 
+TEST(Sprite, RenderExKeepsTheSignOfAZeroCorner) {
+    FakeEngine engine;
+    // Hot spot 0: the near corner is -0 * 1 from the hot spot, and -0 + -0 is
+    // -0; the state digest tells -0 from 0.
+    hgeSprite s(0, 0, 0, 10, 6);
+    s.RenderEx(-0.0f, -0.0f, 0.0f, 1.0f);
+    const hgeQuad& q = engine.quads.back();
+    EXPECT_TRUE(q.v[0].x == 0 && std::signbit(q.v[0].x));
+    EXPECT_TRUE(q.v[0].y == 0 && std::signbit(q.v[0].y));
+    EXPECT_EQ(q.v[2].x, 10.0f);
+    EXPECT_EQ(q.v[2].y, 6.0f);
+}
+
 TEST(Sprite, RenderExRotatesInSinglePrecision) {
     FakeEngine engine;
     hgeSprite s(0, 0, 0, 10, 6);
