@@ -18,6 +18,7 @@
 #include "shell/clock.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "shell/slot_table.h"
 #include "shell/state.h"
 #include "stages/layers.h"
 #include "stages/stage_state.h"
@@ -195,28 +196,27 @@ void RunPass() {
     constexpr Pass p = PASSES[N];
     switch (p.stage) {
         case Stage::Effects:
-            for (int i = 0; i < EFFECT_SLOTS; ++i)
-                if (!EffectTable.free[i] && EffectFilter(p.filter, i) && InDepth(p, EffectTable.depth[i]))
-                    UpdateEffect(i);
+            ForEachSlotInUse(EffectTable, [&](int i) {
+                if (EffectFilter(p.filter, i) && InDepth(p, EffectTable.depth[i])) UpdateEffect(i);
+            });
             break;
         case Stage::Layers:
             for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) UpdateLayer(i);
             break;
         case Stage::Fog: DrawFog(); break;
         case Stage::Enemies:
-            for (int i = 0; i < ENEMY_SLOTS; ++i)
-                if (!EnemyTable.free[i] && EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.depth[i])) UpdateEnemy(i);
+            ForEachSlotInUse(EnemyTable, [&](int i) {
+                if (EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.depth[i])) UpdateEnemy(i);
+            });
             break;
         case Stage::Shots: UpdateShots(); break;
         case Stage::HyperRing: DrawHyperRing(); break;
         case Stage::Bullets:
-            for (int i = 0; i < BULLET_SLOTS; ++i)
-                if (!BulletTable.free[i] && InDepth(p, BulletTable.depth[i])) UpdateBullet(i);
+            ForEachSlotInUse(BulletTable, [&](int i) {
+                if (InDepth(p, BulletTable.depth[i])) UpdateBullet(i);
+            });
             break;
-        case Stage::Items:
-            for (int i = 0; i < ITEM_SLOTS; ++i)
-                if (!ItemTable.free[i]) UpdateItem(i);
-            break;
+        case Stage::Items: ForEachSlotInUse(ItemTable, UpdateItem); break;
         case Stage::Stage5Overlay: DrawStage5Overlay(); break;
         case Stage::Player: PlayerFrame(); break;
     }

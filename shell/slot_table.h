@@ -47,6 +47,25 @@ void CreateSlotSprites(Table& table) {
         if (!table.sprite[slot]) MakeSlotSprite(table, slot);
 }
 
+// Calls visit(slot) for each slot in use, lowest first. The markers are read
+// as the walk goes, since a visit may take or free any slot; a run of eight
+// free slots is passed over with one read.
+template <typename Table, typename Visit>
+void ForEachSlotInUse(const Table& table, Visit&& visit) {
+    constexpr int n = SlotCount<Table>();
+    constexpr uint64_t EIGHT_FREE = 0x0101010101010101ull * SLOT_FREE;
+    int slot = 0;
+    for (; slot + 8 <= n; slot += 8) {
+        uint64_t markers;
+        std::memcpy(&markers, table.free + slot, sizeof markers);
+        if (markers == EIGHT_FREE) continue;
+        for (int i = slot; i < slot + 8; ++i)
+            if (SlotInUse(table, i)) visit(i);
+    }
+    for (; slot < n; ++slot)
+        if (SlotInUse(table, slot)) visit(slot);
+}
+
 // Every slot free; the other fields keep their values.
 template <typename Table>
 void FreeAllSlots(Table& table) {

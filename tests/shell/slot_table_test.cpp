@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "gfx/sprite.h"
 #include "shell/slot_table.h"
@@ -93,6 +94,41 @@ TEST_F(SlotTable, MatchesAPlainScanUnderRandomTakesFreesAndClears) {
             ResetSlotsKeepingSprites(t);
         }
         if (HasFatalFailure()) return;
+    }
+}
+
+// The walk over the slots in use visits what a slot-by-slot scan visits,
+// while each visit takes and frees slots before and after it; the table's
+// size is not a multiple of the eight markers read at once.
+TEST(SlotWalk, VisitsWhatAPlainScanVisitsWhileVisitsTakeAndFreeSlots) {
+    struct Markers {
+        uint8_t free[45];
+    };
+    std::mt19937 rng(4);
+    for (int round = 0; round < 300; ++round) {
+        Markers start{};
+        const unsigned inUsePercent = rng() % 101;
+        for (uint8_t& m : start.free) m = rng() % 100 < inUsePercent ? 0 : SLOT_FREE;
+        const unsigned seed = static_cast<unsigned>(rng());
+
+        auto visitOrder = [&](auto walk) {
+            Markers t = start;
+            std::mt19937 actions(seed);
+            std::vector<int> visited;
+            walk(t, [&](int slot) {
+                visited.push_back(slot);
+                for (int k = static_cast<int>(actions() % 3); k > 0; --k)
+                    t.free[actions() % 45] = actions() % 2 ? SLOT_FREE : 0;
+            });
+            return visited;
+        };
+        const std::vector<int> plain = visitOrder([](Markers& t, auto&& visit) {
+            for (int slot = 0; slot < 45; ++slot)
+                if (t.free[slot] != SLOT_FREE) visit(slot);
+        });
+        const std::vector<int> walked =
+            visitOrder([](Markers& t, auto&& visit) { ForEachSlotInUse(t, visit); });
+        ASSERT_EQ(walked, plain) << "round " << round;
     }
 }
 
