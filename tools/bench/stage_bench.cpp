@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enemies/enemy.h"
+#include "engine/backend.h"
 #include "shell/game_state.h"
 #include "shell/state.h"
 #include "stages/layers.h"
@@ -86,6 +87,7 @@ int RunStageBench() {
         o.clock = s.from;
         o.beforeFrame = [&](int) {
             const auto now = Clock::now();
+            headless::RecordQuads(false);  // the game draws its quads, it keeps no copies
             // The frame that just ran had this clock.
             const bool inStretch = GameMode == MODE_PLAY && FrameCounter > s.from && FrameCounter <= s.from + s.frames;
             if (inStretch && haveLast)
