@@ -82,7 +82,8 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
     // -0 - hot is -hot even for a hot spot of 0, whose corner keeps its sign.
     const Float4 hot = {hotX, hotY, hotX, hotY}, far = {-0.0f, -0.0f, width, height};
     const Float4 ends = (far - hot) * Float4{hscale, vscale, hscale, vscale};  // x1 y1 x2 y2
-    const Float4 cx = __builtin_shufflevector(ends, ends, 0, 2, 2, 0), cy = __builtin_shufflevector(ends, ends, 1, 1, 3, 3);
+    const Float4 cx = __builtin_shufflevector(ends, ends, 0, 2, 2, 0),
+                 cy = __builtin_shufflevector(ends, ends, 1, 1, 3, 3);
     Float4 px, py;
     if (rot != 0.0f) {
         if (rot != lastRot) [[unlikely]]

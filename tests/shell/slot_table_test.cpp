@@ -126,8 +126,7 @@ TEST(SlotWalk, VisitsWhatAPlainScanVisitsWhileVisitsTakeAndFreeSlots) {
             for (int slot = 0; slot < 45; ++slot)
                 if (t.free[slot] != SLOT_FREE) visit(slot);
         });
-        const std::vector<int> walked =
-            visitOrder([](Markers& t, auto&& visit) { ForEachSlotInUse(t, visit); });
+        const std::vector<int> walked = visitOrder([](Markers& t, auto&& visit) { ForEachSlotInUse(t, visit); });
         ASSERT_EQ(walked, plain) << "round " << round;
     }
 }
