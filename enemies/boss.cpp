@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/clock.h"
+#include "core/sound.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
@@ -13,10 +17,6 @@
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "shell/clock.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace {
 

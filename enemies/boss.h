@@ -11,7 +11,7 @@
 //      already filled from the game's tables; a new form only points its row's
 //      `attack` at a routine.
 //   2. The attack routine (BossAttackFn) runs every frame with age >= 0 after
-//      the entry. It fires by the boss's age using shell/clock.h and the kit,
+//      the entry. It fires by the boss's age using core/clock.h and the kit,
 //      one routine per form, one comment line per form saying what the player
 //      sees. It may move the boss; it must not free it (return after a type
 //      change it makes itself).

@@ -1,10 +1,10 @@
 // Shared pieces of the stage 4 to 7 bosses.
 #include "enemies/boss_late.h"
 
+#include "core/state.h"
 #include "enemies/boss.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
-#include "shell/state.h"
 
 namespace {
 EnemyTableFields& T = EnemyTable;

@@ -3,14 +3,14 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/boss.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
 #include "engine/platform.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
@@ -11,8 +13,6 @@
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

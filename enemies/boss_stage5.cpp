@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/clock.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
 #include "enemies/boss_late.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
-#include "shell/clock.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace {
 

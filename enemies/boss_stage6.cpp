@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/clock.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
@@ -13,11 +18,6 @@
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The movement programmes of enemy bullets, one small routine per moveType.
 #include <cmath>
 
+#include "core/clock.h"
+#include "core/slot_table.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/lasers.h"
@@ -8,9 +11,6 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/clock.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/resources.h"
+#include "core/slot_table.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
 #include "enemies/lasers.h"
@@ -13,10 +17,6 @@
 #include "playfield/bomb_hyper.h"
 #include "playfield/heading.h"
 #include "playfield/player.h"
-#include "shell/resources.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
 
 BulletTableFields BulletTable;
 int LastBulletSlot = 0;

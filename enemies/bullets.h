@@ -13,9 +13,9 @@ constexpr int BULLET_SLOTS = 1500;
 
 struct BulletTableFields {
     uint8_t free[BULLET_SLOTS];  // 1 = free
-    int lowestFree;              // every slot below is in use (shell/slot_table.h)
+    int lowestFree;              // every slot below is in use (core/slot_table.h)
     hgeSprite* sprite[BULLET_SLOTS];
-    float depth[BULLET_SLOTS];  // the sprite's depth, kept here by the sprite (shell/slot_table.h)
+    float depth[BULLET_SLOTS];  // the sprite's depth, kept here by the sprite (core/slot_table.h)
     int32_t srcX[BULLET_SLOTS], srcY[BULLET_SLOTS], srcW[BULLET_SLOTS];
     float srcH[BULLET_SLOTS];  // grows for growing beams and lasers
     float x[BULLET_SLOTS], y[BULLET_SLOTS];

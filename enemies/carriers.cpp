@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/clock.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/kit.h"
 #include "engine/platform.h"
-#include "shell/clock.h"
 
 namespace {
 

@@ -3,6 +3,11 @@
 
 #include <cmath>
 
+#include "core/resources.h"
+#include "core/slot_table.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy_types.h"
@@ -12,11 +17,6 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "shell/resources.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
 
 EnemyTableFields EnemyTable;
 int LastSpawnedSlot = 0;

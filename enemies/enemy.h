@@ -12,9 +12,9 @@ constexpr int ENEMY_SPAWN_SLOTS = 400;
 
 struct EnemyTableFields {
     uint8_t free[ENEMY_SLOTS];  // 1 = free
-    int lowestFree;             // every slot below is in use (shell/slot_table.h)
+    int lowestFree;             // every slot below is in use (core/slot_table.h)
     hgeSprite* sprite[ENEMY_SLOTS];
-    float depth[ENEMY_SLOTS];  // the sprite's depth, kept here by the sprite (shell/slot_table.h)
+    float depth[ENEMY_SLOTS];  // the sprite's depth, kept here by the sprite (core/slot_table.h)
     float srcX[ENEMY_SLOTS], srcY[ENEMY_SLOTS], srcW[ENEMY_SLOTS], srcH[ENEMY_SLOTS];
     float x[ENEMY_SLOTS], y[ENEMY_SLOTS];
     float hScale[ENEMY_SLOTS], vScale[ENEMY_SLOTS];

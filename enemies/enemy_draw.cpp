@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
 #include "playfield/heading.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace {
 

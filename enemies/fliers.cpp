@@ -3,13 +3,13 @@
 // diver and the descending gun pod.
 #include <cmath>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/kit.h"
 #include "engine/platform.h"
 #include "playfield/bomb_hyper.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "core/clock.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/kit.h"
 #include "enemies/large_death.h"
 #include "engine/platform.h"
-#include "shell/clock.h"
 
 namespace {
 

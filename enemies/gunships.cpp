@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
@@ -12,8 +14,6 @@
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // with it by copying its heading and speed, and can only be hit on the field.
 #include <initializer_list>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/kit.h"
 #include "enemies/large_death.h"
 #include "engine/platform.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

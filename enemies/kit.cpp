@@ -1,16 +1,16 @@
 // The behaviour vocabulary.
 #include "enemies/kit.h"
 
+#include "core/clock.h"
+#include "core/slot_table.h"
+#include "core/sound.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy_types.h"
 #include "engine/platform.h"
 #include "playfield/effects.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "shell/clock.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
 
 double HslRed = 0, HslGreen = 0, HslBlue = 0;
 

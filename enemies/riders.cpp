@@ -3,13 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/clock.h"
+#include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/kit.h"
 #include "playfield/player.h"
-#include "shell/clock.h"
-#include "shell/state.h"
 
 namespace {
 

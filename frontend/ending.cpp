@@ -3,16 +3,16 @@
 // staff picture, each opening, holding and closing on its own frames.
 #include "frontend/ending.h"
 
+#include "core/clock.h"
+#include "core/input.h"
+#include "core/resources.h"
+#include "core/shell_calls.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "engine/platform.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
-#include "shell/clock.h"
-#include "shell/input.h"
-#include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
+#include "playfield/layers.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ void EndingFrame() {
     DrawCredits(FrameCounter);
     SkipByEscape();
     RunEffects();
-    if (FrameCounter == END_FRAME || FrameCounter == SKIPPED_END_FRAME) ReturnToTitle(false);
+    if (FrameCounter == END_FRAME || FrameCounter == SKIPPED_END_FRAME) Shell.ReturnToTitle(false);
     BackdropScroll += 0.7f;
     if (BackdropScroll >= 626) BackdropScroll -= 404;
     if (FrameCounter == SETUP_FRAME) SetUpScene();

@@ -2,11 +2,11 @@
 // both panels of the options sheet sliding with PanelSlideB.
 #include "frontend/options.h"
 
-#include "frontend/menu_state.h"
-#include "shell/input.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
+#include "core/input.h"
+#include "core/menu_state.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/state.h"
 
 namespace {
 

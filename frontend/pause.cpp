@@ -1,15 +1,15 @@
 // Pause menu over the captured screen, and the continue at game over.
 #include "frontend/pause.h"
 
-#include "frontend/menu_state.h"
+#include "core/input.h"
+#include "core/menu_state.h"
+#include "core/resources.h"
+#include "core/shell_calls.h"
+#include "core/state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/input.h"
-#include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/state.h"
 
 namespace {
 
@@ -22,7 +22,8 @@ void FreePauseTexture(HTEXTURE& texture) {
 }
 
 void ResumeOrContinue();
-void ReturnToTitleFromPause() { ReturnToTitle(true); }
+void ReturnToTitleFromPause() { Shell.ReturnToTitle(true); }
+void Restart() { Shell.RestartFromPause(); }
 
 struct PauseEntry {
     float srcY;          // row on the menu sheet
@@ -32,7 +33,7 @@ struct PauseEntry {
 constexpr PauseEntry PAUSE_MENU[PAUSE_ENTRIES] = {
     {66, 44, ResumeOrContinue},
     {88, 88, ReturnToTitleFromPause},
-    {110, 110, RestartFromPause},
+    {110, 110, Restart},
 };
 constexpr float ENTRY_SRC_X = 76, ENTRY_W = 164, ENTRY_H = 22;
 constexpr float ENTRY_X = 195, ENTRY_Y = 396;

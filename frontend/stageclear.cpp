@@ -6,20 +6,20 @@
 
 #include <cstdint>
 
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/shell_calls.h"
+#include "core/slot_table.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
-#include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
-#include "stages/layers.h"
 
 float GoldShown = 0.0f;
 float ComboShown = 0.0f;
@@ -159,14 +159,14 @@ void MoveOn() {
     Score += static_cast<int64_t>(GoldCount) * 100 + static_cast<int64_t>(MaxCombo) * 1000;
     if (DeathCount == 0) Score += StageBonus();
     FreeAllSlots(EffectTable);
-    StageEnd();
+    Shell.StageEnd();
     StopMusic();
     StageNumber += 1;
     // Stage 7 only for a run with five clear rewards, not on Easy, no continue.
     if (StageNumber == 7 && (ClearBonusCount < 5 || EasyFlag != 0 || Score % 5 != 0)) StageNumber = 8;
     if (StageNumber == 8) GameMode = MODE_ENDING;
     StageClearFlag = 0;
-    StageStart();
+    Shell.StageStart();
 }
 
 }  // namespace

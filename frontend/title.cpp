@@ -4,17 +4,16 @@
 
 #include <cmath>
 
-#include "frontend/menu_state.h"
+#include "core/input.h"
+#include "core/menu_state.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/shell_calls.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "frontend/options.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "shell/input.h"
-#include "shell/lifecycle.h"
-#include "shell/loading.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
 
 namespace {
 
@@ -196,7 +195,7 @@ void ShipFrame() {
         FreeTitleTextures();
         GameMode = MODE_PLAY;
         StopMusic();
-        NewGame();
+        Shell.NewGame();
     }
 }
 
@@ -206,7 +205,7 @@ void LogoFrame() {
     ScreenSprite->SetColor(White(alpha));
     ScreenSprite->Render(0, 0);
     for (int frame : LOADING_FRAMES)
-        if (FrameCounter == frame) RunLoadingSchedule(frame);
+        if (FrameCounter == frame) Shell.RunLoadingSchedule(frame);
 }
 
 using ScreenFrame = void (*)();

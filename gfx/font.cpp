@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/state.h"
+#include "gfx/engine_handle.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "shell/state.h"
-#include "shell/statehash.h"
+#include "gfx/engine_handle.h"
 
 namespace {
 
@@ -195,22 +194,4 @@ void hgeSprite::SetZ(float z, int i) {
         quad.v[i].z = z;
     }
     if (depthMirror) *depthMirror = quad.v[0].z;
-}
-
-// The sprite's part of the state digest.
-void StateHasher::AddSprite(const hgeSprite* sprite) {
-    const uint8_t present = sprite != nullptr;
-    Add(present);
-    if (!sprite) return;
-    for (const hgeVertex& v : sprite->quad.v) {
-        const float f[] = {v.x, v.y, v.z, v.tx, v.ty};
-        Add(f);
-        Add(v.col);
-    }
-    Add(sprite->quad.blend);
-    const float f[] = {sprite->tx,        sprite->ty,         sprite->width, sprite->height,
-                       sprite->tex_width, sprite->tex_height, sprite->hotX,  sprite->hotY};
-    Add(f);
-    const uint8_t flips[] = {sprite->bXFlip, sprite->bYFlip, sprite->bHSFlip};
-    Add(flips);
 }

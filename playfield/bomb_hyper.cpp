@@ -2,16 +2,16 @@
 // gauge, stock, level and refund.
 #include "playfield/bomb_hyper.h"
 
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/sound.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "engine/hge.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "playfield/sound.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 uint8_t BombActive;
 int HyperGauge;

@@ -2,19 +2,19 @@
 // and the anchors of the kind-2 glows.
 #include "playfield/effects.h"
 
+#include "core/angles.h"
+#include "core/clock.h"
+#include "core/resources.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
 #include "gfx/sprite.h"
-#include "playfield/angles.h"
 #include "playfield/heading.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
-#include "stages/stage_state.h"
 
 EffectTableFields EffectTable;
 int LastEffectSlot = 0;

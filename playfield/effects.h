@@ -11,9 +11,9 @@ constexpr int EFFECT_SLOTS = 800;
 
 struct EffectTableFields {
     uint8_t free[EFFECT_SLOTS];  // 1 = free
-    int lowestFree;              // every slot below is in use (shell/slot_table.h)
+    int lowestFree;              // every slot below is in use (core/slot_table.h)
     hgeSprite* sprite[EFFECT_SLOTS];
-    float depth[EFFECT_SLOTS];               // the sprite's depth, kept here by the sprite (shell/slot_table.h)
+    float depth[EFFECT_SLOTS];               // the sprite's depth, kept here by the sprite (core/slot_table.h)
     float x[EFFECT_SLOTS], y[EFFECT_SLOTS];  // kinds 7 and 8: offsets from the ship
     float hscale[EFFECT_SLOTS], vscale[EFFECT_SLOTS];
     float rotation[EFFECT_SLOTS];  // degrees; heading of the moving kinds

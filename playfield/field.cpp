@@ -7,21 +7,21 @@
 #include <iterator>
 #include <utility>
 
+#include "core/clock.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
 
 float HudSlideX;
 float HudSlideY;

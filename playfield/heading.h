@@ -3,7 +3,7 @@
 // step, and the aim rule every table shares.
 #pragma once
 
-#include "playfield/angles.h"
+#include "core/angles.h"
 
 // Index into the angle tables for a heading in degrees (heading x 10,
 // truncated). A heading outside [0, 360] never reads outside the tables: it

@@ -5,16 +5,16 @@
 
 #include <cstdint>
 
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/sound.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 hgeSprite* LifeIconSprites[HUD_ICON_COUNT] = {};
 hgeSprite* FpsSprites[5] = {};

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "core/resources.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/platform.h"
@@ -11,10 +15,6 @@
 #include "playfield/bomb_hyper.h"
 #include "playfield/heading.h"
 #include "playfield/player.h"
-#include "shell/resources.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 ItemTableFields ItemTable;
 int LastItemSlot;

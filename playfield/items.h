@@ -9,7 +9,7 @@ constexpr int ITEM_SLOTS = 1200;
 
 struct ItemTableFields {
     uint8_t free[ITEM_SLOTS];  // 1 = free
-    int lowestFree;            // every slot below is in use (shell/slot_table.h)
+    int lowestFree;            // every slot below is in use (core/slot_table.h)
     hgeSprite* sprite[ITEM_SLOTS];
     float x[ITEM_SLOTS], y[ITEM_SLOTS];
     float heading[ITEM_SLOTS];

@@ -2,16 +2,16 @@
 // death and fly-in, game over, drawing, and the resolution of a hit.
 #include "playfield/player.h"
 
+#include "core/input.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/sound.h"
+#include "core/state.h"
 #include "engine/hge.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/items.h"
 #include "playfield/shots.h"
-#include "playfield/sound.h"
-#include "shell/input.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
 
 float PlayerX = 320.0f, PlayerY = 412.0f;
 int Bombs = 2;

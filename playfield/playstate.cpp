@@ -2,15 +2,15 @@
 // this code owns (ship, shots, Bomb and Hyper, items and scoring, sounds).
 #include <cstring>
 
-#include "playfield/angles.h"
+#include "core/angles.h"
+#include "core/slot_table.h"
+#include "core/sound.h"
+#include "core/statehash.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "playfield/sound.h"
-#include "shell/slot_table.h"
-#include "shell/statehash.h"
 
 void ResetPlayfieldState() {
     PlayerX = 320.0f;

@@ -7,6 +7,13 @@
 #include <cstdint>
 #include <iterator>
 
+#include "core/clock.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/slot_table.h"
+#include "core/sound.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/platform.h"
@@ -16,13 +23,6 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "shell/clock.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 ShotTableFields ShotTable;
 float LaserTipY;

@@ -18,7 +18,7 @@ enum ShotKind : int {
 
 struct ShotTableFields {
     uint8_t free[SHOT_SLOTS];  // 1 = free
-    int lowestFree;            // every slot below is in use (shell/slot_table.h)
+    int lowestFree;            // every slot below is in use (core/slot_table.h)
     hgeSprite* sprite[SHOT_SLOTS];
     float x[SHOT_SLOTS], y[SHOT_SLOTS];
     float hscale[SHOT_SLOTS], vscale[SHOT_SLOTS];

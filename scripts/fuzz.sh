@@ -12,26 +12,29 @@ out=$root/build-fuzz
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(picture sound font pack settings)
 mkdir -p "$out"
 
-flags=(-std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -I"$root"
-       $(pkg-config --cflags sdl2 libzip libmpg123 stb libpng libjpeg))
-libs=($(pkg-config --libs sdl2 libzip libmpg123 stb libpng libjpeg))
-declare -A units=(
-  [picture]="engine/picture.cpp"
-  [sound]="engine/audio_decode.cpp"
-  [font]="gfx/font.cpp gfx/sprite.cpp shell/state.cpp"
-  [pack]="engine/pack.cpp engine/platform.cpp"
-  [settings]="engine/profile.cpp engine/platform.cpp"
-)
+# The targets are built by the project's own CMake, with clang, so each links
+# exactly the units it reaches.
+all_targets=()
+for f in "$root"/tools/fuzz/*.cpp; do
+  name=$(basename "$f" .cpp)
+  [ "$name" = support ] || all_targets+=("$name")
+done
+[ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")
+for t in "${targets[@]}"; do
+  [ -f "$root/tools/fuzz/$t.cpp" ] && [ "$t" != support ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
+done
+CC=clang CXX=clang++ cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DKESTRELUNE_FUZZ=ON -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF > /dev/null
+cmake --build "$out/build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+
 # A unit slower than this is a hang (libFuzzer's own default is 20 minutes);
 # generous, as the cores are shared and sanitizers are slow.
 limits=(-timeout=25 -rss_limit_mb=2048)
 export LSAN_OPTIONS=suppressions=$root/tests/fuzz/lsan.supp
 
 for t in "${targets[@]}"; do
-  [ -n "${units[$t]:-}" ] || { echo "fuzz.sh: no target '$t'" >&2; exit 2; }
   saved=$root/tests/fuzz/$t
   dir=$out/$t
   mkdir -p "$dir/corpus"
@@ -39,9 +42,7 @@ for t in "${targets[@]}"; do
   for f in "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/leak-*; do
     [ -e "$f" ] && mkdir -p "$dir/earlier" && mv "$f" "$dir/earlier/"
   done
-  read -r -a sources <<< "${units[$t]}"
-  clang++ "${flags[@]}" "$root/tools/fuzz/$t.cpp" "$root/tools/fuzz/support.cpp" \
-    "${sources[@]/#/$root/}" "${libs[@]}" -o "$dir/fuzz"
+  cp "$out/build/fuzz_$t" "$dir/fuzz"
 
   mapfile -t inputs < <(find "$saved" -type f ! -name '.*' | sort)
   echo "== $t: replaying ${#inputs[@]} saved inputs"

@@ -2,9 +2,14 @@
 // dispatch between front end, pause menu and the play frame.
 #include "shell/frame.h"
 
+#include "core/clock.h"
+#include "core/input.h"
+#include "core/resources.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
 #include "engine/platform.h"
+#include "frontend/ending.h"
 #include "frontend/pause.h"
 #include "frontend/stageclear.h"
 #include "frontend/title.h"
@@ -12,10 +17,6 @@
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/clock.h"
-#include "shell/input.h"
-#include "shell/resources.h"
-#include "shell/state.h"
 #include "stages/stages.h"
 
 bool FrameFunc() {
@@ -48,7 +49,11 @@ void PlayFrame() {
     EngineInterface->Gfx_Clear(0xFF000000);
     if (HitPending > 0) HitPending -= 1;
     ResolveHit();
-    RunStageScript(StageNumber);
+    // Stage 8 is the ending and staff roll, a screen rather than a stage.
+    if (StageNumber == 8)
+        EndingFrame();
+    else
+        RunStageScript(StageNumber);
     PlayFieldFrame();
     DrawGaugeAndFrame();
     if (StageClearFlag == 0 && FrameCounter < 0) DrawStageStartCover();

@@ -3,26 +3,26 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "core/menu_state.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
 #include "engine/platform.h"
-#include "frontend/menu_state.h"
 #include "frontend/stageclear.h"
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
 
 void ResetAllGameState() {
     ResetShellState();

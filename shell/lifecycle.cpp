@@ -2,22 +2,25 @@
 // and the pause menu's restart.
 #include "shell/lifecycle.h"
 
+#include "shell/loading.h"
+
+#include "core/input.h"
+#include "core/menu_state.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/shell_calls.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/platform.h"
-#include "frontend/menu_state.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "shell/input.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
 
 namespace {
 
@@ -150,3 +153,5 @@ void RestartFromPause() {
     Score = 0;
     NewGame();
 }
+
+const ShellCalls Shell = {NewGame, StageStart, StageEnd, ReturnToTitle, RestartFromPause, RunLoadingSchedule};

@@ -1,14 +1,14 @@
 #include "shell/loading.h"
 
+#include "core/angles.h"
+#include "core/resources.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
-#include "playfield/angles.h"
 #include "playfield/effects.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/shots.h"
-#include "shell/resources.h"
-#include "stages/layers.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "engine/platform.h"
 
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/state.h"
 #include "shell/frame.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
 
 #ifndef KESTRELUNE_PACK_PASSWORD
 #error "KESTRELUNE_PACK_PASSWORD must be set by the build"

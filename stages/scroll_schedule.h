@@ -3,7 +3,7 @@
 // a loop between 222 and 626 that keeps running through the stage clear.
 #pragma once
 
-#include "stages/stage_state.h"
+#include "core/stage_state.h"
 #include "stages/timeline.h"
 
 // The stage's rows keep their columns.

@@ -1,8 +1,8 @@
 // Stage 1: a corridor of wall panels flying at the camera, waves of small
 // fliers, the mid-boss at 2400 and the boss with two escorts at 4960.
 #include "playfield/bomb_hyper.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
-#include "stages/layers.h"
 #include "stages/stage_records.h"
 #include "stages/timeline.h"
 

@@ -1,12 +1,12 @@
 // Stage 2: a long ground picture scrolls under the play field, ground
 // enemies ride on it, fliers come in waves, the mid-boss tank at 2300 and the
 // boss at 6500.
+#include "core/resources.h"
+#include "core/stage_state.h"
 #include "gfx/sprite.h"
-#include "shell/resources.h"
-#include "stages/layers.h"
+#include "playfield/layers.h"
 #include "stages/scroll_schedule.h"
 #include "stages/stage_records.h"
-#include "stages/stage_state.h"
 #include "stages/timeline.h"
 
 // The stage's rows keep their columns.

@@ -1,14 +1,14 @@
 // Stage 3: an air battle over a looping cloud picture. Warships carry
 // turrets tied to them; a pseudo-3D girder strip runs from 1300 until a flash
 // at 7000 clears it for the flagship; mid-boss at 3850, boss at 10700.
+#include "core/resources.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
+#include "playfield/layers.h"
 #include "stages/scroll_schedule.h"
 #include "stages/stage_records.h"
-#include "stages/stage_state.h"
 #include "stages/timeline.h"
 
 // The stage's rows keep their columns.

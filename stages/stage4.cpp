@@ -2,10 +2,10 @@
 // fliers cross in pairs, a rotating hexagonal tunnel is built at 3400 while
 // the camera turns; the mid-boss at 3600 moves the clock to 7610 when it
 // falls; the boss at 9700.
+#include "core/resources.h"
+#include "core/state.h"
 #include "gfx/sprite.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
+#include "playfield/layers.h"
 #include "stages/stage_records.h"
 #include "stages/timeline.h"
 

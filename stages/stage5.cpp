@@ -6,14 +6,14 @@
 
 #include <cstdint>
 
+#include "core/angles.h"
+#include "core/resources.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
-#include "playfield/angles.h"
 #include "playfield/bomb_hyper.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
+#include "playfield/layers.h"
 #include "stages/stage_records.h"
-#include "stages/stage_state.h"
 
 // The stage's rows keep their columns.
 // clang-format off

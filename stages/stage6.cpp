@@ -5,13 +5,13 @@
 // final-boss sheet at 14700.
 #include <cstdint>
 
+#include "core/resources.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
+#include "playfield/layers.h"
 #include "stages/stage5.h"
 #include "stages/stage_records.h"
-#include "stages/stage_state.h"
 
 // The stage's rows keep their columns.
 // clang-format off

@@ -5,13 +5,13 @@
 //
 // The dialogue keeps its state in BossWork: [2] is the line counter L, [3] the
 // source y T of the line shown on the talk list (one line every 48 pixels).
+#include "core/resources.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "engine/platform.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
-#include "shell/resources.h"
-#include "shell/state.h"
-#include "stages/layers.h"
 #include "stages/stage_records.h"
-#include "stages/stage_state.h"
 
 // The stage's rows keep their columns.
 // clang-format off

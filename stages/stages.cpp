@@ -2,7 +2,6 @@
 // (stages/stageN.cpp) run by the interpreter in stages/timeline.cpp.
 #include "stages/stages.h"
 
-#include "frontend/ending.h"
 #include "stages/stage_records.h"
 
 namespace {
@@ -16,18 +15,15 @@ void Stage6() { RunTimeline(STAGE6); }
 void Stage7() { RunTimeline(STAGE7); }
 
 using StageScript = void (*)();
-// Index 1..7 the stages, 8 the ending and staff roll.
-constexpr StageScript STAGE_SCRIPTS[9] = {
-    nullptr, Stage1, Stage2, Stage3, Stage4, Stage5, Stage6, Stage7, EndingFrame,
-};
+constexpr StageScript STAGE_SCRIPTS[8] = {nullptr, Stage1, Stage2, Stage3, Stage4, Stage5, Stage6, Stage7};
 
 void (*StandIn)() = nullptr;
 
 }  // namespace
 
 void RunStageScript(int stage) {
-    if (stage < 1 || stage > 8) return;
-    if (StandIn && stage <= 7) {
+    if (stage < 1 || stage > 7) return;
+    if (StandIn) {
         StandIn();
         return;
     }

@@ -1,18 +1,18 @@
 // The timeline interpreter and the operations every stage script shares.
 #include "stages/timeline.h"
 
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "engine/platform.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
 
 namespace {
 

@@ -56,7 +56,7 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/clock.h"
+#include "core/clock.h"
 
 // ---- the shared operations -------------------------------------------------
 

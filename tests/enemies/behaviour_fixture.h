@@ -8,7 +8,7 @@
 
 #include "enemies/enemy_types.h"
 #include "enemies/kit.h"
-#include "enemies_fixture.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 

@@ -3,10 +3,10 @@
 // script brings it in.
 #pragma once
 
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/boss.h"
-#include "enemies_fixture.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 

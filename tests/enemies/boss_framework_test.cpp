@@ -1,9 +1,9 @@
 // The boss framework: form changes, time limits and fight endings by row.
 #include "boss_fixture.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "../engine/temp_dir.h"
 #include "boss_fixture.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
+#include "support/temp_dir.h"
 
 namespace kltest {
 namespace {

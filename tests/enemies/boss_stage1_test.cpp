@@ -3,10 +3,10 @@
 #include <map>
 #include <vector>
 
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/boss.h"
-#include "enemies_fixture.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 namespace {

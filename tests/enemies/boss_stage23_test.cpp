@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "boss_fixture.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/boss.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace kltest {
 namespace {

@@ -1,8 +1,8 @@
 // Aim rule, bullet programmes, hit radii, removal and Hyper speed.
 #include <cmath>
 
-#include "enemies_fixture.h"
-#include "shell/slot_table.h"
+#include "core/slot_table.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "behaviour_fixture.h"
-#include "shell/slot_table.h"
+#include "core/slot_table.h"
 
 namespace kltest {
 namespace {

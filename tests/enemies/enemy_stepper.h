@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy_types.h"
 #include "enemies/kit.h"
-#include "enemies_fixture.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 

@@ -1,10 +1,10 @@
 // Enemy spawn, step, body collision, tint, drawing modes and destruction.
 #include <cmath>
 
-#include "enemies_fixture.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 namespace {

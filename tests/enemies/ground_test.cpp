@@ -2,8 +2,8 @@
 // stepped through the real enemy step.
 #include <cmath>
 
+#include "core/slot_table.h"
 #include "enemy_stepper.h"
-#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {

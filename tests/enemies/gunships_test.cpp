@@ -1,8 +1,8 @@
 // Gunships, laser craft, platforms and the large-craft death sequence.
 #include <cmath>
 
+#include "core/slot_table.h"
 #include "enemy_stepper.h"
-#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {

@@ -1,6 +1,6 @@
 // Hulls and the turrets they carry.
+#include "core/slot_table.h"
 #include "enemy_stepper.h"
-#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {

@@ -1,9 +1,9 @@
 // The timeline tests and the behaviour vocabulary.
 #include "enemies/kit.h"
 
-#include "enemies_fixture.h"
-#include "shell/clock.h"
-#include "shell/slot_table.h"
+#include "core/clock.h"
+#include "core/slot_table.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 namespace {

@@ -1,7 +1,7 @@
 // Laser growth and delay, owner anchoring, the beam test and its cut.
 #include <cmath>
 
-#include "enemies_fixture.h"
+#include "support/enemies_fixture.h"
 
 namespace kltest {
 namespace {

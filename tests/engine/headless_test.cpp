@@ -6,7 +6,7 @@
 
 #include "engine/backend.h"
 #include "engine/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/backend.h"
 #include "engine/pack.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "crash_kit.h"
 #include "engine/platform.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Streams and channels through the engine interface, on the headless backend.
 #include <gtest/gtest.h>
 
-#include "../engine/temp_dir.h"
 #include "audio_test_util.h"
 #include "engine/backend.h"
+#include "support/temp_dir.h"
 
 using namespace audiotest;
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "engine/backend.h"
 #include "shell/game_state.h"
-#include "shell/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "frontend_fixture.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "shell/lifecycle.h"
+#include "support/frontend_fixture.h"
 
 namespace kltest {
 namespace {

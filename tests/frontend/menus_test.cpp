@@ -1,9 +1,9 @@
 // Title menus, options and key configuration, driven by keys through the
 // headless engine.
-#include "frontend/menu_state.h"
+#include "core/menu_state.h"
 #include "frontend/options.h"
 #include "frontend/title.h"
-#include "frontend_fixture.h"
+#include "support/frontend_fixture.h"
 
 #include <array>
 

@@ -1,17 +1,17 @@
 // Pause menu, continue and the head-up display, through the headless engine.
 #include <algorithm>
 
+#include "core/menu_state.h"
+#include "core/sound.h"
+#include "core/stage_state.h"
 #include "enemies/enemy.h"
-#include "frontend/menu_state.h"
 #include "frontend/pause.h"
-#include "frontend_fixture.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/field.h"
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "playfield/sound.h"
-#include "stages/stage_state.h"
+#include "support/frontend_fixture.h"
 
 namespace kltest {
 namespace {

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/settings.h"
+#include "core/slot_table.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "program/program_harness.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
+#include "support/program_harness.h"
 #include "tools/scene/scene.h"
 
 namespace {

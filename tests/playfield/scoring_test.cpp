@@ -1,7 +1,7 @@
 // Bomb and Hyper arithmetic, kill and laser scoring, the combo gauge drain
 // and the items' homing.
+#include "core/slot_table.h"
 #include "playfield_fixture.h"
-#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/slot_table.h"
 #include "playfield_fixture.h"
-#include "shell/slot_table.h"
 
 namespace kltest {
 namespace {

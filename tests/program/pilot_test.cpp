@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/settings.h"
+#include "core/slot_table.h"
+#include "core/statehash.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "program_harness.h"
 #include "shell/lifecycle.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/statehash.h"
+#include "support/program_harness.h"
 #include "tools/replay/pilot.h"
 #include "tools/replay/replay.h"
 

@@ -2,16 +2,17 @@
 // starting a game, pausing, continuing, leaving and restarting.
 #include <filesystem>
 
+#include "core/input.h"
+#include "core/resources.h"
+#include "core/settings.h"
 #include "frontend/pause.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
-#include "program_harness.h"
 #include "shell/frame.h"
 #include "shell/game_state.h"
-#include "shell/input.h"
 #include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
+#include "support/program_harness.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -213,21 +214,9 @@ TEST_F(ProgramTest, ReturnToTitleAndRestartNeitherLeakNorLoseTextures) {
 
 }  // namespace
 
-// A short silent WAV; the decoder goes by content, so any name takes it.
-std::string SilentWav(int samples) {
-    auto le = [](uint32_t v, int bytes) {
-        std::string s;
-        for (int i = 0; i < bytes; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
-        return s;
-    };
-    const uint32_t data = static_cast<uint32_t>(samples) * 2;
-    return "RIFF" + le(36 + data, 4) + "WAVEfmt " + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) +
-           le(2, 2) + le(16, 2) + "data" + le(data, 4) + std::string(data, '\0');
-}
-
 TEST_F(ProgramTest, OneShotSoundsAreReleasedOnceFinished) {
     std::filesystem::create_directories(dir.path() + "/SE");
-    dir.Write("SE/se_hyper.ogg", SilentWav(1102));  // 0.05 s
+    dir.Write("SE/se_hyper.ogg", kltest::SilentWav(1102, 22050));  // 0.05 s
     Start();
     ToTitle();
     const int baseline = headless::LiveStreams();

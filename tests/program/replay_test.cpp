@@ -2,9 +2,9 @@
 // a seed gives the same final state every time.
 #include <sstream>
 
-#include "program_harness.h"
+#include "core/statehash.h"
 #include "shell/game_state.h"
-#include "shell/statehash.h"
+#include "support/program_harness.h"
 #include "tools/replay/replay.h"
 
 namespace {

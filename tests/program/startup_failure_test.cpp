@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "program_harness.h"
+#include "support/program_harness.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Frame callbacks: the clock, the end test and the scripted frame rates.
 #include <gtest/gtest.h>
 
+#include "core/slot_table.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "shell/frame.h"
 #include "shell/game_state.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
 
 namespace {
 

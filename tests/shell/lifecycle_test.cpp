@@ -1,19 +1,19 @@
 // Game and stage lifecycle: what NewGame and StageStart reset, and when.
 #include <gtest/gtest.h>
 
+#include "core/input.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/slot_table.h"
 #include "enemies/bullets.h"
-#include "fake_engine.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
 #include "shell/game_state.h"
-#include "shell/input.h"
 #include "shell/lifecycle.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "stages/layers.h"
+#include "support/fake_engine.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Where a run goes after stages 5, 6 and 7: the stage-clear sequence's last
 // frame (100750) and the stage-5 secret reward, through the whole program.
+#include "core/stage_state.h"
 #include "enemies/enemy.h"
-#include "frontend/frontend_fixture.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "shell/lifecycle.h"
-#include "stages/stage_state.h"
+#include "support/frontend_fixture.h"
 
 namespace kltest {
 namespace {

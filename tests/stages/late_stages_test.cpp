@@ -4,14 +4,14 @@
 // exactly frame n.
 #include <vector>
 
+#include "core/slot_table.h"
+#include "core/stage_state.h"
 #include "enemies/enemy.h"
-#include "frontend/frontend_fixture.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
 #include "playfield/player.h"
 #include "shell/lifecycle.h"
-#include "shell/slot_table.h"
-#include "stages/stage_state.h"
+#include "support/frontend_fixture.h"
 
 namespace kltest {
 namespace {

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/stage_state.h"
 #include "enemies/enemy.h"
-#include "program/program_harness.h"
+#include "playfield/layers.h"
 #include "shell/game_state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
+#include "support/program_harness.h"
 #include "tools/replay/replay.h"
 
 namespace {

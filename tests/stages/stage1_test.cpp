@@ -1,7 +1,7 @@
 // Stage 1: the corridor scene, the opening waves, the mid-boss and the boss.
 #include <cmath>
 
-#include "stages_fixture.h"
+#include "support/stages_fixture.h"
 
 namespace kltest {
 namespace {

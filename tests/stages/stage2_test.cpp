@@ -1,6 +1,6 @@
 // Stage 2: the scrolling picture, ground enemies pinned to it, the mid-boss
 // tank at 2300 and the boss at 6500.
-#include "stages_fixture.h"
+#include "support/stages_fixture.h"
 
 namespace kltest {
 namespace {

@@ -1,5 +1,5 @@
 // Stage 3: warships with riders, the girder strip, the flagship, the bosses.
-#include "stages_fixture.h"
+#include "support/stages_fixture.h"
 
 namespace kltest {
 namespace {

@@ -1,5 +1,5 @@
 // Stage 4: Darter pairs, carriers with escorts, the hexagonal tunnel.
-#include "stages_fixture.h"
+#include "support/stages_fixture.h"
 
 namespace kltest {
 namespace {

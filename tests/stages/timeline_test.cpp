@@ -1,5 +1,5 @@
 // The timeline model: event forms, the gate, the stage-clear range, music.
-#include "stages_fixture.h"
+#include "support/stages_fixture.h"
 
 namespace kltest {
 namespace {

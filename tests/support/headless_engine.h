@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/state.h"
 #include "engine/backend.h"
-#include "shell/state.h"
 
 inline void StartHeadlessEngine() {
     Engine_SelectBackend(Backend::Headless);

@@ -12,6 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/angles.h"
+#include "core/resources.h"
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_types.h"
@@ -19,17 +24,12 @@
 #include "engine/gl_renderer.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
-#include "playfield/angles.h"
 #include "playfield/effects.h"
 #include "playfield/field.h"
 #include "playfield/items.h"
+#include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/layers.h"
-#include "stages/stage_state.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
 #include "shell/game_state.h"
-#include "shell/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
+#include "playfield/layers.h"
 #include "shell/game_state.h"
-#include "shell/state.h"
-#include "stages/layers.h"
 #include "stages/stages.h"
 #include "tools/replay/replay.h"
 

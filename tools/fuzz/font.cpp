@@ -7,7 +7,7 @@
 #include <string>
 
 #include "gfx/font.h"
-#include "tests/shell/fake_engine.h"
+#include "tests/support/fake_engine.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "engine/backend.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/player.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 
 namespace {
 

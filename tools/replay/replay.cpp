@@ -15,15 +15,15 @@
 #include <set>
 #include <sstream>
 
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
+#include "core/statehash.h"
 #include "engine/platform.h"
 #include "playfield/player.h"
 #include "shell/game_state.h"
 #include "shell/lifecycle.h"
-#include "shell/settings.h"
 #include "shell/startup.h"
-#include "shell/state.h"
-#include "shell/statehash.h"
-#include "stages/stage_state.h"
 #include "tools/replay/pilot.h"
 
 namespace {

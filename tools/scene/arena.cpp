@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/settings.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/enemy.h"
 #include "gfx/sprite.h"
 #include "playfield/field.h"
-#include "shell/settings.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 #include "tools/scene/scene.h"
 
 ArenaOptions Arena;

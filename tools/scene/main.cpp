@@ -5,7 +5,7 @@
 // dodges (to watch the enemies).
 #include <iostream>
 
-#include "shell/state.h"
+#include "core/state.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/arena.h"
 #include "tools/scene/scene.h"

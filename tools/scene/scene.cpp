@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/settings.h"
+#include "core/slot_table.h"
+#include "core/stage_state.h"
+#include "core/state.h"
 #include "enemies/behaviours.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
@@ -12,10 +16,6 @@
 #include "playfield/bomb_hyper.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "shell/settings.h"
-#include "shell/slot_table.h"
-#include "shell/state.h"
-#include "stages/stage_state.h"
 #include "stages/stages.h"
 
 // Types are picked from those without a behaviour, overlay or special laser

@@ -1,0 +1,171 @@
+// The settings file: created with defaults, read at start-up, written by the
+// options screen. Section and key names are GBK bytes, as the file is kept in
+// the ANSI code page of the players' systems.
+#include "core/settings.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/statehash.h"
+#include "engine/keymap.h"
+#include "engine/platform.h"
+
+int KeyBindings[8] = {};
+int BgmVolume = 0;
+int SeVolume = 0;
+int AutoBombSetting = 0;
+int StartStage = 0;
+
+// The name users see in their folder, hence UTF-8 here.
+const char* const SETTINGS_FILE_NAME = "按键设置.ini";
+
+namespace {
+
+const char* const SECTION_KEYS = "\xB0\xB4\xBC\xFC";    // 按键
+const char* const SECTION_AUDIO = "\xD2\xF4\xC6\xB5";   // 音频
+const char* const SECTION_SYSTEM = "\xCF\xB5\xCD\xB3";  // 系统
+
+}  // namespace
+
+const SettingEntry SettingEntries[SETTING_COUNT] = {
+    {SECTION_KEYS, "\xC9\xCF\xD2\xC6", &KeyBindings[BIND_UP], 38},          // 上移
+    {SECTION_KEYS, "\xCF\xC2\xD2\xC6", &KeyBindings[BIND_DOWN], 40},        // 下移
+    {SECTION_KEYS, "\xD7\xF3\xD2\xC6", &KeyBindings[BIND_LEFT], 37},        // 左移
+    {SECTION_KEYS, "\xD3\xD2\xD2\xC6", &KeyBindings[BIND_RIGHT], 39},       // 右移
+    {SECTION_KEYS, "\xC9\xE4\xBB\xF7", &KeyBindings[BIND_SHOT], 90},        // 射击
+    {SECTION_KEYS, "\xC1\xAC\xB7\xA2", &KeyBindings[BIND_RAPID_FIRE], 67},  // 连发
+    {SECTION_KEYS, "Bomb", &KeyBindings[BIND_BOMB], 88},
+    {SECTION_KEYS, "Hyper", &KeyBindings[BIND_HYPER], 16},
+    {SECTION_AUDIO, "BGM", &BgmVolume, 100},
+    {SECTION_AUDIO, "SE", &SeVolume, 100},
+    {SECTION_SYSTEM,
+     "\xD7\xD4\xB6\xAF"
+     "Bomb",
+     &AutoBombSetting, 1},                                                 // 自动Bomb
+    {SECTION_SYSTEM, "\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8", &StartStage, 1},  // 开始关卡
+};
+
+std::string SettingsPath() {
+    // Grows until the directory fits, so deep folders work too.
+    std::vector<char> dir(100);
+    for (;;) {
+        const uint32_t n = GetCurrentDirectoryA(static_cast<uint32_t>(dir.size()), dir.data());
+        if (n == 0) return std::string();
+        if (n < dir.size()) break;
+        dir.resize(n + 1);
+    }
+    std::string path(dir.data());
+    path += '\\';
+    path += SETTINGS_FILE_NAME;
+    return path;
+}
+
+namespace {
+
+// Set when the file must be left alone for the whole run (too large, not a
+// file, not readable); the reason was logged at load.
+bool SavesRefused = false;
+// A failed save is logged once per kind of failure.
+ProfileStatus LastSaveFailure = ProfileStatus::Ok;
+
+// All twelve keys in one atomic replacement of the file.
+ProfileStatus WriteAll(const int* values, const std::string& path) {
+    char text[SETTING_COUNT][100];
+    ProfileString items[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i) {
+        std::snprintf(text[i], sizeof text[i], "%d", values[i]);
+        items[i] = ProfileString{SettingEntries[i].section, SettingEntries[i].key, text[i]};
+    }
+    return WritePrivateProfileStrings(items, SETTING_COUNT, path.c_str());
+}
+
+ProfileStatus ReadAll(const std::string& path) {
+    ProfileInt items[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i)
+        items[i] = ProfileInt{SettingEntries[i].section, SettingEntries[i].key, 0, 0};
+    const ProfileStatus status = GetPrivateProfileInts(items, SETTING_COUNT, path.c_str());
+    for (int i = 0; i < SETTING_COUNT; ++i) *SettingEntries[i].value = items[i].value;
+    return status;
+}
+
+void UseDefaults() {
+    for (const SettingEntry& e : SettingEntries) *e.value = e.defaultValue;
+}
+
+const char* const BINDING_NAMES[8] = {"up", "down", "left", "right", "shot", "rapid fire", "Bomb", "Hyper"};
+
+// A binding no key can give (a garbled file, one re-saved in another
+// encoding) would leave the ship unable to move or shoot: such a binding is
+// played with its default, and the file keeps its text until the options are saved.
+void RepairBindings(const std::string& path) {
+    char names[128] = "";
+    int repaired = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (IsKeyboardVirtualKey(KeyBindings[i])) continue;
+        std::snprintf(names + std::strlen(names), sizeof names - std::strlen(names), "%s%s", repaired ? ", " : "",
+                      BINDING_NAMES[i]);
+        KeyBindings[i] = SettingEntries[i].defaultValue;
+        ++repaired;
+    }
+    if (repaired > 0)
+        PlatformLog("Settings file %s binds no key to %s; playing with the default key%s until the options are saved.",
+                    path.c_str(), names, repaired > 1 ? "s" : "");
+}
+
+}  // namespace
+
+bool LoadSettings() {
+    const std::string path = SettingsPath();
+    if (path.empty()) {
+        PlatformLog(
+            "Cannot start: the working directory cannot be found (was it deleted?); "
+            "the settings file %s has no place to live.",
+            SETTINGS_FILE_NAME);
+        return false;
+    }
+    RemoveProfileTemporaries(path.c_str());
+    ProfileStatus status = ReadAll(path);
+    if (status == ProfileStatus::Missing) {
+        int defaults[SETTING_COUNT];
+        for (int i = 0; i < SETTING_COUNT; ++i) defaults[i] = SettingEntries[i].defaultValue;
+        const ProfileStatus written = WriteAll(defaults, path);
+        if (written != ProfileStatus::Ok)
+            PlatformLog("Settings file %s %s; playing with the defaults.", path.c_str(), ProfileStatusText(written));
+        status = ReadAll(path);
+        if (status != ProfileStatus::Ok) UseDefaults();
+    } else if (status != ProfileStatus::Ok) {
+        PlatformLog("Settings file %s is %s; playing with the defaults and leaving the file alone.", path.c_str(),
+                    ProfileStatusText(status));
+        UseDefaults();
+        SavesRefused = true;
+    }
+    if (BgmVolume > 100) BgmVolume = 100;
+    if (SeVolume > 100) SeVolume = 100;
+    RepairBindings(path);
+    return true;
+}
+
+void SaveSettings() {
+    if (SavesRefused) return;
+    const std::string path = SettingsPath();
+    if (path.empty()) return;
+    int values[SETTING_COUNT];
+    for (int i = 0; i < SETTING_COUNT; ++i) values[i] = *SettingEntries[i].value;
+    const ProfileStatus status = WriteAll(values, path);
+    if (status != ProfileStatus::Ok && status != LastSaveFailure)
+        PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
+    if (status != ProfileStatus::Ok) LastSaveFailure = status;
+}
+
+void ResetSettingsState() {
+    for (const SettingEntry& e : SettingEntries) *e.value = 0;
+    SavesRefused = false;
+    LastSaveFailure = ProfileStatus::Ok;
+}
+
+void HashSettingsState(StateHasher& h) {
+    const int ints[] = {BgmVolume, SeVolume, AutoBombSetting, StartStage};
+    h.Add(ints);
+    h.Add(KeyBindings);
+}

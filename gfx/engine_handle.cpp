@@ -1,0 +1,3 @@
+#include "gfx/engine_handle.h"
+
+HGE* EngineInterface = nullptr;
