@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-float AngleSinTable[ANGLE_TABLE_SIZE];
-float AngleCosTable[ANGLE_TABLE_SIZE];
+KL_DEFINE_STATE(AngleState, ANGLE_STATE)
 
 void BuildAngleTables() {
     for (int k = 0; k < ANGLE_TABLE_SIZE; ++k) {

@@ -6,21 +6,8 @@
 
 #include "core/settings.h"
 #include "core/state.h"
-#include "core/statehash.h"
 
-HTEXTURE TextureTable[TEXTURE_TABLE_SIZE] = {};
-HTEXTURE LogoTexture = 0, TitleTexture = 0, TitleMenuTexture = 0, SelectTexture = 0, OptionsTexture = 0,
-         MenuTexture = 0, SnapshotTexture = 0;
-HSTREAM SoundEffects[SOUND_EFFECT_COUNT] = {};
-HCHANNEL BgmChannel = 0;
-
-hgeFont* TextFont = nullptr;
-hgeSprite* ScreenSprite = nullptr;
-hgeSprite* SharedSprite = nullptr;
-hgeSprite* FrameSprite = nullptr;
-hgeSprite* PlayerSprite = nullptr;
-hgeSprite* OptionSprites[2] = {};
-hgeSprite* HitboxSprite = nullptr;
+KL_DEFINE_STATE(ResourceState, RESOURCE_STATE)
 
 namespace {
 
@@ -147,13 +134,8 @@ void StopMusic() {
     BgmChannel = 0;
 }
 
-namespace {
-// One-shots whose channel the game keeps nowhere; each is released once it
-// has finished, or when the table is full, so they never pile up.
-HSTREAM OneShotStreams[8] = {};
-int NextOneShot = 0;
-}  // namespace
-
+// One-shots whose channel the game keeps nowhere (OneShotStreams) are each
+// released once finished, or when the table is full, so they never pile up.
 void PlayOneShot(const char* file, int volume) {
     for (HSTREAM& stream : OneShotStreams) {
         if (stream && !EngineInterface->Channel_IsPlaying(stream)) {
@@ -197,33 +179,4 @@ void FreeStageTextures(int stage) {
     if (stage < 1 || stage > 8) return;
     for (int i = 0; i < STAGE_SLOT_COUNT; ++i)
         if (STAGE_FILES[stage][i]) FreeTexture(TextureTable[STAGE_SLOTS[i]]);
-}
-
-void ResetResourceState() {
-    for (HTEXTURE& t : TextureTable) t = 0;
-    LogoTexture = TitleTexture = TitleMenuTexture = SelectTexture = OptionsTexture = MenuTexture = SnapshotTexture = 0;
-    for (HSTREAM& s : SoundEffects) s = 0;
-    for (HSTREAM& s : OneShotStreams) s = 0;
-    NextOneShot = 0;
-    BgmChannel = 0;
-    // The engine that owned the textures is gone; the sprites go with it.
-    delete TextFont;
-    TextFont = nullptr;
-    for (hgeSprite** s : {&ScreenSprite, &SharedSprite, &FrameSprite, &PlayerSprite, &OptionSprites[0],
-                          &OptionSprites[1], &HitboxSprite}) {
-        delete *s;
-        *s = nullptr;
-    }
-}
-
-void HashResourceState(StateHasher& h) {
-    // Which pictures are loaded, not their handles (those depend on the engine's history).
-    for (HTEXTURE t : TextureTable) h.Add(static_cast<uint8_t>(t != 0));
-    const HTEXTURE named[] = {LogoTexture,    TitleTexture, TitleMenuTexture, SelectTexture,
-                              OptionsTexture, MenuTexture,  SnapshotTexture};
-    for (HTEXTURE t : named) h.Add(static_cast<uint8_t>(t != 0));
-    h.Add(static_cast<uint8_t>(BgmChannel != 0));
-    for (const hgeSprite* s :
-         {ScreenSprite, SharedSprite, FrameSprite, PlayerSprite, OptionSprites[0], OptionSprites[1], HitboxSprite})
-        h.AddSprite(s);
 }

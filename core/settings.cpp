@@ -7,15 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/statehash.h"
 #include "engine/keymap.h"
 #include "engine/platform.h"
 
-int KeyBindings[8] = {};
-int BgmVolume = 0;
-int SeVolume = 0;
-int AutoBombSetting = 0;
-int StartStage = 0;
+KL_DEFINE_STATE(SettingsState, SETTINGS_STATE)
 
 // The name users see in their folder, hence UTF-8 here.
 const char* const SETTINGS_FILE_NAME = "按键设置.ini";
@@ -62,12 +57,6 @@ std::string SettingsPath() {
 }
 
 namespace {
-
-// Set when the file must be left alone for the whole run (too large, not a
-// file, not readable); the reason was logged at load.
-bool SavesRefused = false;
-// A failed save is logged once per kind of failure.
-ProfileStatus LastSaveFailure = ProfileStatus::Ok;
 
 // All twelve keys in one atomic replacement of the file.
 ProfileStatus WriteAll(const int* values, const std::string& path) {
@@ -156,16 +145,4 @@ void SaveSettings() {
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
         PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
     if (status != ProfileStatus::Ok) LastSaveFailure = status;
-}
-
-void ResetSettingsState() {
-    for (const SettingEntry& e : SettingEntries) *e.value = 0;
-    SavesRefused = false;
-    LastSaveFailure = ProfileStatus::Ok;
-}
-
-void HashSettingsState(StateHasher& h) {
-    const int ints[] = {BgmVolume, SeVolume, AutoBombSetting, StartStage};
-    h.Add(ints);
-    h.Add(KeyBindings);
 }

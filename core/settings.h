@@ -3,14 +3,27 @@
 
 #include <string>
 
-extern int KeyBindings[8];
+#include "core/state_vars.h"
+
 // What each KeyBindings entry is for.
 constexpr int BIND_UP = 0, BIND_DOWN = 1, BIND_LEFT = 2, BIND_RIGHT = 3, BIND_SHOT = 4, BIND_RAPID_FIRE = 5,
               BIND_BOMB = 6, BIND_HYPER = 7;
-extern int BgmVolume;  // percent
-extern int SeVolume;   // percent
-extern int AutoBombSetting;
-extern int StartStage;
+using KeyBindingArray = int[8];
+
+// The values read from the file; 0 until it is read. The file's own
+// bookkeeping (a save refused for the whole run, the kind of failure last
+// logged) is the settings code's, and no part of the digest.
+// clang-format off
+#define SETTINGS_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)   \
+    VALUE(KeyBindingArray, KeyBindings, {})                   \
+    VALUE(int, BgmVolume, 0) /* percent */                    \
+    VALUE(int, SeVolume, 0)  /* percent */                    \
+    VALUE(int, AutoBombSetting, 0)                            \
+    VALUE(int, StartStage, 0)                                 \
+    QUIET(bool, SavesRefused, false)                          \
+    QUIET(ProfileStatus, LastSaveFailure, ProfileStatus::Ok)
+// clang-format on
+KL_DECLARE_STATE(SettingsState, SETTINGS_STATE)
 
 // False when the working directory cannot be found (reported in the log).
 bool LoadSettings();
@@ -31,7 +44,3 @@ struct SettingEntry {
 };
 constexpr int SETTING_COUNT = 12;
 extern const SettingEntry SettingEntries[SETTING_COUNT];
-
-struct StateHasher;
-void ResetSettingsState();
-void HashSettingsState(StateHasher& h);

@@ -6,7 +6,7 @@
 #include "core/resources.h"
 #include "core/state.h"
 
-uint8_t SoundRequest[SOUND_REQUEST_COUNT];
+KL_DEFINE_STATE(SoundState, SOUND_STATE)
 
 // Streams are in load order: 0 and 1 are the two se_tan00 handles.
 // One entry a line, with its sound named beside it.

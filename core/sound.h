@@ -4,10 +4,14 @@
 
 #include <cstdint>
 
+#include "core/state_vars.h"
+
 constexpr int SOUND_REQUEST_COUNT = 50;
 constexpr int SOUND_ENTRY_COUNT = 34;
 
-extern uint8_t SoundRequest[SOUND_REQUEST_COUNT];
+using SoundRequestFlags = uint8_t[SOUND_REQUEST_COUNT];
+#define SOUND_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) VALUE(SoundRequestFlags, SoundRequest, {})
+KL_DECLARE_STATE(SoundState, SOUND_STATE)
 // The entries the game raises; the rest are loaded and playable only.
 constexpr int SOUND_SHOT_BURST = 6, SOUND_LARGE_EXPLOSION = 7, SOUND_EXPLOSION = 8, SOUND_SHIP_HIT = 13,
               SOUND_BOMB = 15, SOUND_EXTEND = 29;

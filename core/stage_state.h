@@ -4,11 +4,12 @@
 
 #include <cstdint>
 
-struct StateHasher;
+#include "core/state_vars.h"
 
-extern uint8_t BossActive;     // 1 while a boss fight holds the timeline
-extern float BackdropScroll;   // scroll position of the flat backdrop, source pixels
-extern float BackdropOffsetX;  // horizontal source offset of the flat backdrop
-
-void ResetStageState();
-void HashStageState(StateHasher& h);
+// clang-format off
+#define STAGE_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                                  \
+    VALUE(uint8_t, BossActive, 0)      /* 1 while a boss fight holds the timeline */      \
+    VALUE(float, BackdropScroll, 0.0f) /* scroll position of the flat backdrop, source pixels */ \
+    VALUE(float, BackdropOffsetX, 0.0f) /* horizontal source offset of the flat backdrop */
+// clang-format on
+KL_DECLARE_STATE(StageState, STAGE_STATE)

@@ -18,18 +18,19 @@
 #include "playfield/heading.h"
 #include "playfield/player.h"
 
-BulletTableFields BulletTable;
-int LastBulletSlot = 0;
+// MayOwnBullets: enemy slots that may own a bullet in use, marked when one
+// is given a bullet and cleared when a search finds it owns none, so that the
+// many enemies that never own one go without searching the table. Slot 0 owns
+// every bullet given to no one and is always searched.
+using OwnerMarks = uint8_t[ENEMY_SLOTS];
+#define BULLET_STATE_HERE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    BULLET_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)          \
+    VALUE(OwnerMarks, MayOwnBullets, {})
+KL_DEFINE_STATE(BulletState, BULLET_STATE_HERE)
 
 namespace {
 
 BulletTableFields& B = BulletTable;
-
-// Enemy slots that may own a bullet in use: marked when one is given a
-// bullet and cleared when a search finds it owns none, so that the many
-// enemies that never own one go without searching the table. Slot 0 owns
-// every bullet given to no one and is always searched.
-uint8_t MayOwnBullets[ENEMY_SLOTS];
 
 constexpr int ADD = BLEND_COLORMUL_ALPHAADD;
 constexpr int NORMAL = BLEND_COLORMUL_ALPHABLEND;
@@ -262,37 +263,4 @@ void BulletSpeedPulse(float amount, int endAge, int startAge, int s) {
         B.speed[s] += amount;
     else
         B.speed[s] -= amount / (endAge - startAge);
-}
-
-void ResetBulletState() {
-    ResetSlotsKeepingSprites(B);
-    std::memset(MayOwnBullets, 0, sizeof MayOwnBullets);
-    LastBulletSlot = 0;
-}
-
-void HashBulletState(StateHasher& h) {
-    h.Add(LastBulletSlot);
-    HashSlotsInUse(h, B, [&](int s) {
-        h.Add(B.srcX[s]);
-        h.Add(B.srcY[s]);
-        h.Add(B.srcW[s]);
-        h.Add(B.srcH[s]);
-        h.Add(B.x[s]);
-        h.Add(B.y[s]);
-        h.Add(B.hScale[s]);
-        h.Add(B.vScale[s]);
-        h.Add(B.heading[s]);
-        h.Add(B.speed[s]);
-        h.Add(B.moveType[s]);
-        h.Add(B.alpha[s]);
-        h.Add(B.red[s]);
-        h.Add(B.green[s]);
-        h.Add(B.blue[s]);
-        h.Add(B.kindCode[s]);
-        h.Add(B.age[s]);
-        h.Add(B.delay[s]);
-        h.Add(B.owner[s]);
-        h.Add(B.laserLength[s]);
-        h.Add(B.eraseResist[s]);
-    });
 }

@@ -2,12 +2,13 @@
 // movement programmes and the hit test by picture.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 #include "playfield/heading.h"
 
 class hgeSprite;
-struct StateHasher;
 
 constexpr int BULLET_SLOTS = 1500;
 
@@ -32,8 +33,10 @@ struct BulletTableFields {
     float laserLength[BULLET_SLOTS];  // also launch speed (14), ring offset (17), orbit radius (18, 19)
     float eraseResist[BULLET_SLOTS];
 };
-extern BulletTableFields BulletTable;
-extern int LastBulletSlot;
+#define BULLET_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    TABLE(BulletTableFields, BulletTable)                 \
+    VALUE(int, LastBulletSlot, 0)
+KL_DECLARE_STATE(BulletState, BULLET_STATE)
 
 // The 1500 bullet sprites; once, at logo frame 200 (idempotent).
 void CreateBulletSprites();
@@ -52,6 +55,3 @@ void SetBulletOwner(int slot, int enemySlot);
 // Frees every laser (moveType 1 or 2) owned by the enemy slot.
 void CancelEnemyLasers(int enemySlot);
 void BulletSpeedPulse(float amount, int endAge, int startAge, int slot);
-
-void ResetBulletState();
-void HashBulletState(StateHasher& h);

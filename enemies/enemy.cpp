@@ -18,8 +18,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 
-EnemyTableFields EnemyTable;
-int LastSpawnedSlot = 0;
+KL_DEFINE_STATE(EnemyState, ENEMY_STATE)
 
 namespace {
 
@@ -150,40 +149,4 @@ void KillEnemy(int s) {
     }
     SoundRequest[SOUND_EXPLOSION] = 1;
     if (row.items > 0) KillScoring(s, row.items);
-}
-
-void ResetEnemyState() {
-    ResetSlotsKeepingSprites(T);
-    LastSpawnedSlot = 0;
-}
-
-void HashEnemyState(StateHasher& h) {
-    h.Add(LastSpawnedSlot);
-    for (int s = 0; s < ENEMY_SLOTS; ++s) {
-        h.Add(T.free[s]);
-        h.Add(T.bank[s]);  // survives a slot's reuse
-        if (!SlotInUse(T, s)) continue;
-        h.Add(T.srcX[s]);
-        h.Add(T.srcY[s]);
-        h.Add(T.srcW[s]);
-        h.Add(T.srcH[s]);
-        h.Add(T.x[s]);
-        h.Add(T.y[s]);
-        h.Add(T.hScale[s]);
-        h.Add(T.vScale[s]);
-        h.Add(T.heading[s]);
-        h.Add(T.speed[s]);
-        h.Add(T.type[s]);
-        h.Add(T.hp[s]);
-        h.Add(T.maxHp[s]);
-        h.Add(T.alpha[s]);
-        h.Add(T.age[s]);
-        h.Add(T.variant[s]);
-        h.Add(T.groundX[s]);
-        h.Add(T.groundY[s]);
-        h.Add(T.aux[s]);
-        h.Add(T.intangible[s]);
-        h.Add(T.hitFlash[s]);
-        h.AddSprite(T.sprite[s]);
-    }
 }

@@ -2,10 +2,11 @@
 // screen, ram the ship, tint, behaviour, draw, overlay), destruction.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 class hgeSprite;
-struct StateHasher;
 
 constexpr int ENEMY_SLOTS = 401;  // slot 400 exists but is never filled
 constexpr int ENEMY_SPAWN_SLOTS = 400;
@@ -31,8 +32,10 @@ struct EnemyTableFields {
     uint8_t hitFlash[ENEMY_SLOTS];
     float bank[ENEMY_SLOTS];
 };
-extern EnemyTableFields EnemyTable;
-extern int LastSpawnedSlot;
+#define ENEMY_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    TABLE(EnemyTableFields, EnemyTable)                  \
+    VALUE(int, LastSpawnedSlot, 0)
+KL_DECLARE_STATE(EnemyState, ENEMY_STATE)
 
 // A float holding an enemy slot number, truncated. Values outside 0..400 map
 // to slot 400, which is always free and never spawned into.
@@ -65,6 +68,3 @@ void EntryRing(int slot);  // while the enemy cannot be hit
 }  // namespace Overlay
 // Draws the enemy by drawing mode 0..9; other modes draw nothing.
 void DrawEnemy(int slot, int mode);
-
-void ResetEnemyState();
-void HashEnemyState(StateHasher& h);

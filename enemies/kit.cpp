@@ -12,7 +12,7 @@
 #include "playfield/effects.h"
 #include "playfield/player.h"
 
-double HslRed = 0, HslGreen = 0, HslBlue = 0;
+KL_DEFINE_STATE(KitState, KIT_STATE)
 
 namespace {
 
@@ -193,13 +193,6 @@ void HslToRgb(double hue, double saturation, double lightness) {
     HslRed = channel(hue + 1.0 / 3) * 255;
     HslGreen = channel(hue) * 255;
     HslBlue = channel(hue - 1.0 / 3) * 255;
-}
-
-void ResetKitState() { HslRed = HslGreen = HslBlue = 0; }
-
-void HashKitState(StateHasher& h) {
-    const double hsl[] = {HslRed, HslGreen, HslBlue};
-    h.Add(hsl);
 }
 
 void Toward(float& v, float target, float step) {

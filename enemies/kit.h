@@ -7,6 +7,8 @@
 // Divisions written in the rows are real divisions unless the row says trunc.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 #include "enemies/enemy.h"
@@ -140,9 +142,10 @@ void RouteTurn(int slot);
 // Eases a value towards a target by a step per frame, landing on it.
 void Toward(float& v, float target, float step);
 
-extern double HslRed, HslGreen, HslBlue;
+#define KIT_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    VALUE(double, HslRed, 0)                           \
+    VALUE(double, HslGreen, 0)                         \
+    VALUE(double, HslBlue, 0)
+KL_DECLARE_STATE(KitState, KIT_STATE)
 // CSS HSL to RGB, all in 0..1; the results times 255 go to HslRed/Green/Blue.
 void HslToRgb(double hue, double saturation, double lightness);
-struct StateHasher;
-void ResetKitState();
-void HashKitState(StateHasher& h);

@@ -21,8 +21,7 @@
 #include "playfield/layers.h"
 #include "playfield/player.h"
 
-float GoldShown = 0.0f;
-float ComboShown = 0.0f;
+KL_DEFINE_STATE(StageClearState, STAGE_CLEAR_STATE)
 
 namespace {
 
@@ -188,6 +187,9 @@ void StageClearFrame() {
     if (f >= 100220 && f < 100270) GoldShown -= static_cast<float>(GoldCount / 50);
     if (f >= 100270) GoldShown = 0;
     if (f >= 100320 && f < 100370) ComboShown -= static_cast<float>(MaxCombo / 50);
+    // As the items do: the steps leave the remainder, and the bonus shown must
+    // end at the bonus paid.
+    if (f >= 100370) ComboShown = 0;
 
     const int gold = static_cast<int>(GoldShown);
     const int combo = static_cast<int>(ComboShown);
@@ -199,14 +201,4 @@ void StageClearFrame() {
     SecretRowFrame(f, p);
 
     if (f == MOVE_ON_FRAME) MoveOn();
-}
-
-void ResetStageClearState() {
-    GoldShown = 0.0f;
-    ComboShown = 0.0f;
-}
-
-void HashStageClearState(StateHasher& h) {
-    const float shown[] = {GoldShown, ComboShown};
-    h.Add(shown);
 }

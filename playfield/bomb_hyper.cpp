@@ -13,11 +13,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
-uint8_t BombActive;
-int HyperGauge;
-int HyperTimer;
-int HyperStock;
-int HyperLevel;
+KL_DEFINE_STATE(BombHyperState, BOMB_HYPER_STATE)
 
 namespace {
 

@@ -3,11 +3,17 @@
 
 #include <cstdint>
 
-extern uint8_t BombActive;
-extern int HyperGauge;  // 0..9999, each thousand one stocked Hyper
-extern int HyperTimer;  // frames left; 0 = no Hyper
-extern int HyperStock;
-extern int HyperLevel;  // 0..5
+#include "core/state_vars.h"
+
+// clang-format off
+#define BOMB_HYPER_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)               \
+    VALUE(uint8_t, BombActive, 0)                                           \
+    VALUE(int, HyperGauge, 0) /* 0..9999, each thousand one stocked Hyper */ \
+    VALUE(int, HyperTimer, 0) /* frames left; 0 = no Hyper */                \
+    VALUE(int, HyperStock, 0)                                               \
+    VALUE(int, HyperLevel, 0) /* 0..5 */
+// clang-format on
+KL_DECLARE_STATE(BombHyperState, BOMB_HYPER_STATE)
 
 void AddHyperGauge();
 

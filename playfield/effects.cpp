@@ -16,8 +16,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
-EffectTableFields EffectTable;
-int LastEffectSlot = 0;
+KL_DEFINE_STATE(EffectState, EFFECT_STATE)
 
 namespace {
 
@@ -343,27 +342,4 @@ void UpdateEffect(int s) {
     sp->SetBlendMode(rule.blend);
     DrawEffect(s, rule.draw);
     if (ends) FreeSlot(E, s);
-}
-
-void ResetEffectState() {
-    ClearEffectTable();
-    LastEffectSlot = 0;
-}
-
-void HashEffectState(StateHasher& h) {
-    h.Add(LastEffectSlot);
-    HashSlotsInUse(h, E, [&](int s) {
-        h.Add(E.x[s]);
-        h.Add(E.y[s]);
-        h.Add(E.hscale[s]);
-        h.Add(E.vscale[s]);
-        h.Add(E.rotation[s]);
-        h.Add(E.kind[s]);
-        h.Add(E.alpha[s]);
-        h.Add(E.red[s]);
-        h.Add(E.green[s]);
-        h.Add(E.blue[s]);
-        h.Add(E.parameter[s]);
-        h.Add(E.age[s]);
-    });
 }

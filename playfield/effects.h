@@ -2,10 +2,11 @@
 // trails, flashes, stage-title letters), their spawn and their per-slot step.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 class hgeSprite;
-struct StateHasher;
 
 constexpr int EFFECT_SLOTS = 800;
 
@@ -23,8 +24,10 @@ struct EffectTableFields {
     float parameter[EFFECT_SLOTS];  // enemy slot for kinds 2, 14, 16, 17
     int age[EFFECT_SLOTS];
 };
-extern EffectTableFields EffectTable;
-extern int LastEffectSlot;
+#define EFFECT_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    TABLE(EffectTableFields, EffectTable)                 \
+    VALUE(int, LastEffectSlot, 0)
+KL_DECLARE_STATE(EffectState, EFFECT_STATE)
 
 // The 800 effect sprites; once, at logo frame 200 (idempotent).
 void CreateEffectSprites();
@@ -36,9 +39,6 @@ int SpawnEffect(int texture, int srcX, int srcY, int srcW, int srcH, float x, fl
                 int age);
 // Advances and draws one effect (the play-field frame's effect passes).
 void UpdateEffect(int slot);
-
-void ResetEffectState();
-void HashEffectState(StateHasher& h);
 
 // How an engine flame rides on its enemy, by the enemy's type (the type rows
 // name them).

@@ -23,9 +23,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
-float HudSlideX;
-float HudSlideY;
-uint8_t BossCuePlayed;
+KL_DEFINE_STATE(FieldState, FIELD_STATE)
 
 namespace {
 

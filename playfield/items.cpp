@@ -16,17 +16,7 @@
 #include "playfield/heading.h"
 #include "playfield/player.h"
 
-ItemTableFields ItemTable;
-int LastItemSlot;
-int ComboCount;
-int MaxCombo;
-int ComboDisplay;
-int64_t ChainBonus;
-int64_t ChainTotal;
-float HitGauge;
-int GoldCount;
-int ExtendCount;
-int PointValue = 400;
+KL_DEFINE_STATE(ItemState, ITEM_STATE)
 
 namespace {
 

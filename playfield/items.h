@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/state_vars.h"
+
 class hgeSprite;
 
 constexpr int ITEM_SLOTS = 1200;
@@ -17,18 +19,21 @@ struct ItemTableFields {
     int age[ITEM_SLOTS];
     uint8_t attracted[ITEM_SLOTS];
 };
-extern ItemTableFields ItemTable;
-extern int LastItemSlot;
-
-extern int ComboCount;
-extern int MaxCombo;
-extern int ComboDisplay;
-extern int64_t ChainBonus;
-extern int64_t ChainTotal;
-extern float HitGauge;  // combo gauge, at most 67
-extern int GoldCount;
-extern int ExtendCount;
-extern int PointValue;
+// clang-format off
+#define ITEM_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)         \
+    TABLE(ItemTableFields, ItemTable)                           \
+    VALUE(int, LastItemSlot, 0)                                 \
+    VALUE(int, ComboCount, 0)                                   \
+    VALUE(int, MaxCombo, 0)                                     \
+    VALUE(int, ComboDisplay, 0)                                 \
+    VALUE(int64_t, ChainBonus, 0)                               \
+    VALUE(int64_t, ChainTotal, 0)                               \
+    VALUE(float, HitGauge, 0.0f) /* combo gauge, at most 67 */  \
+    VALUE(int, GoldCount, 0)                                    \
+    VALUE(int, ExtendCount, 0)                                  \
+    VALUE(int, PointValue, 400)
+// clang-format on
+KL_DECLARE_STATE(ItemState, ITEM_STATE)
 
 void CreateItemSprites();  // once, during the logo sequence
 void ClearItemTable();

@@ -9,12 +9,7 @@
 #include "core/statehash.h"
 #include "gfx/sprite.h"
 
-BackgroundLayer BackgroundLayers[LAYER_SLOTS] = {};
-uint8_t LayerFree[LAYER_SLOTS] = {};
-int LayerCount = 0;
-CameraPoseValue CameraPose = {};
-float CameraFocal = 0.0f;
-float ProjectionScale = 0.0f;
+KL_DEFINE_STATE(LayerState, LAYER_STATE)
 
 namespace {
 
@@ -200,26 +195,17 @@ void DrawLayer(int i) {
     }
 }
 
-void ResetLayerState() {
-    for (BackgroundLayer& layer : BackgroundLayers) {
+void TableRules<BackgroundLayerRecords>::Reset(void* value) {
+    for (BackgroundLayer& layer : *static_cast<BackgroundLayerRecords*>(value)) {
         delete layer.sprite;
         layer = BackgroundLayer{};
     }
-    for (uint8_t& f : LayerFree) f = 0;
-    LayerCount = 0;
-    CameraPose = {};
-    CameraFocal = 0.0f;
-    ProjectionScale = 0.0f;
 }
 
-void HashLayerState(StateHasher& h) {
-    h.Add(LayerCount);
-    h.Add(CameraPose);
-    h.Add(CameraFocal);
-    h.Add(ProjectionScale);
-    h.Bytes(LayerFree, sizeof LayerFree);
+void TableRules<BackgroundLayerRecords>::Hash(StateHasher& h, const void* value) {
+    const BackgroundLayerRecords& layers = *static_cast<const BackgroundLayerRecords*>(value);
     for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) {
-        const BackgroundLayer& l = BackgroundLayers[i];
+        const BackgroundLayer& l = layers[i];
         h.AddSprite(l.sprite);
         const float f[] = {l.x, l.y, l.z, l.distance, l.angleA, l.angleB, l.alpha};
         const int n[] = {l.srcX, l.srcY, l.srcW, l.srcH, l.age, l.kind};

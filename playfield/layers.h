@@ -7,10 +7,11 @@
 // and run OrderLayers once per frame so that nearer layers sit in front.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 class hgeSprite;
-struct StateHasher;
 
 constexpr int LAYER_SLOTS = 400;
 
@@ -35,12 +36,25 @@ struct ScreenPoint {
     float x, y;  // offsets from the projection centre (320, 272)
 };
 
-extern BackgroundLayer BackgroundLayers[LAYER_SLOTS];
-extern uint8_t LayerFree[LAYER_SLOTS];  // 1 = free
-extern int LayerCount;
-extern CameraPoseValue CameraPose;
-extern float CameraFocal;
-extern float ProjectionScale;  // perspective factor of the latest projection
+// The records carry their own sprites and are in use up to LayerCount.
+using BackgroundLayerRecords = BackgroundLayer[LAYER_SLOTS];
+template <>
+struct TableRules<BackgroundLayerRecords> {
+    static void Reset(void* value);
+    static void Hash(StateHasher& h, const void* value);
+};
+using LayerFreeMarks = uint8_t[LAYER_SLOTS];
+
+// clang-format off
+#define LAYER_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                                   \
+    TABLE(BackgroundLayerRecords, BackgroundLayers)                                        \
+    VALUE(LayerFreeMarks, LayerFree, {}) /* 1 = free */                                    \
+    VALUE(int, LayerCount, 0)                                                              \
+    VALUE(CameraPoseValue, CameraPose, {})                                                 \
+    VALUE(float, CameraFocal, 0.0f)                                                        \
+    VALUE(float, ProjectionScale, 0.0f) /* perspective factor of the latest projection */
+// clang-format on
+KL_DECLARE_STATE(LayerState, LAYER_STATE)
 
 // The 400 layer sprites, depth 0.899 + 0.0001 x position; once, at logo frame 200.
 void CreateLayerSprites();
@@ -58,6 +72,3 @@ bool LayerOnScreen(const ScreenPoint (&corners)[4]);
 // Advances and draws layer i (the play-field frame's layer pass).
 void DrawLayer(int i);
 inline void UpdateLayer(int slot) { DrawLayer(slot); }
-
-void ResetLayerState();
-void HashLayerState(StateHasher& h);

@@ -13,19 +13,7 @@
 #include "playfield/items.h"
 #include "playfield/shots.h"
 
-float PlayerX = 320.0f, PlayerY = 412.0f;
-int Bombs = 2;
-int DeathCount;
-int InvulnTimer;
-uint8_t DeathFlag;
-uint8_t RespawnFlag;
-float DeathStretch = 1.0f;
-int Bank;
-int OptionSpread = 24;
-int OptionLift;
-int ShotHold;
-int ShotTimer;
-float LaserCharge;
+KL_DEFINE_STATE(PlayerState, PLAYER_STATE)
 
 const float ShipSpeedNormal[4] = {0.0f, 3.5f, 4.5f, 4.0f};
 const float ShipSpeedSlow[4] = {0.0f, 1.5f, 2.0f, 1.75f};

@@ -4,19 +4,26 @@
 
 #include <cstdint>
 
-extern float PlayerX, PlayerY;
-extern int Bombs;
-extern int DeathCount;
-extern int InvulnTimer;
-extern uint8_t DeathFlag;
-extern uint8_t RespawnFlag;
-extern float DeathStretch;
-extern int Bank;          // -16..16, negative = left
-extern int OptionSpread;  // 10..24
-extern int OptionLift;    // 0..24
-extern int ShotHold;      // frames the shot key has been held
-extern int ShotTimer;     // frames left of the current burst
-extern float LaserCharge;
+#include "core/state_vars.h"
+
+// clang-format off
+#define PLAYER_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                \
+    VALUE(float, PlayerX, 320.0f)                                        \
+    VALUE(float, PlayerY, 412.0f)                                        \
+    VALUE(int, Bombs, 2)                                                 \
+    VALUE(int, DeathCount, 0)                                            \
+    VALUE(int, InvulnTimer, 0)                                           \
+    VALUE(uint8_t, DeathFlag, 0)                                         \
+    VALUE(uint8_t, RespawnFlag, 0)                                       \
+    VALUE(float, DeathStretch, 1.0f)                                     \
+    VALUE(int, Bank, 0)          /* -16..16, negative = left */          \
+    VALUE(int, OptionSpread, 24) /* 10..24 */                            \
+    VALUE(int, OptionLift, 0)    /* 0..24 */                             \
+    VALUE(int, ShotHold, 0)      /* frames the shot key has been held */ \
+    VALUE(int, ShotTimer, 0)     /* frames left of the current burst */  \
+    VALUE(float, LaserCharge, 0.0f)
+// clang-format on
+KL_DECLARE_STATE(PlayerState, PLAYER_STATE)
 
 // Normal and slow speed of ship type 1..3 (index 0 unused).
 extern const float ShipSpeedNormal[4];
@@ -31,9 +38,3 @@ void ResolveHit();
 bool PlayerKeyHeld(int binding);
 // Any hit on the ship is reported this way.
 void ReportPlayerHit();
-
-struct StateHasher;
-// Every global of the ship, shots, Bomb and Hyper, items, scoring and the
-// play-field frame back to its start-up value; the sprite pools are kept.
-void ResetPlayfieldState();
-void HashPlayfieldState(StateHasher& h);

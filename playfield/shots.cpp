@@ -24,8 +24,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 
-ShotTableFields ShotTable;
-float LaserTipY;
+KL_DEFINE_STATE(ShotState, SHOT_STATE)
 
 namespace {
 

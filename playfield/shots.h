@@ -2,6 +2,8 @@
 // table of parallel fields.
 #pragma once
 
+#include "core/state_vars.h"
+
 #include <cstdint>
 
 class hgeSprite;
@@ -29,9 +31,10 @@ struct ShotTableFields {
     float damage[SHOT_SLOTS];
     int age[SHOT_SLOTS];
 };
-extern ShotTableFields ShotTable;
-
-extern float LaserTipY;  // far end of the ship's laser this frame
+#define SHOT_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
+    TABLE(ShotTableFields, ShotTable)                   \
+    VALUE(float, LaserTipY, 0.0f) /* far end of the ship's laser this frame */
+KL_DECLARE_STATE(ShotState, SHOT_STATE)
 
 void CreateShotSprites();  // once, during the logo sequence
 void ClearShotTable();

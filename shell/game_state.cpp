@@ -2,11 +2,14 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 
+#include "core/angles.h"
 #include "core/menu_state.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
+#include "core/sound.h"
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "core/statehash.h"
@@ -18,14 +21,27 @@
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/effects.h"
+#include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "shell/lifecycle.h"
 
+namespace {
+
+// Every group of the game's state, in the order of the digest.
+const StateGroup* const GAME_STATE[] = {
+    &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
+    &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
+    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState,
+};
+
+}  // namespace
+
+std::span<const StateGroup* const> GameStateGroups() { return GAME_STATE; }
+
 void ResetAllGameState() {
-    ResetShellState();
     // The entity sprite pools are made again at the next logo sequence, so a
     // second run starts from the same sprite state as the first.
     ReleaseSlotSprites(BulletTable);
@@ -33,82 +49,52 @@ void ResetAllGameState() {
     ReleaseSlotSprites(EffectTable);
     ReleaseSlotSprites(ShotTable);
     ReleaseSlotSprites(ItemTable);
-    ResetSettingsState();
-    ResetResourceState();
-    ResetMenuState();
-    ResetStageClearState();
-    ResetPlayfieldState();
-    ResetEffectState();
-    ResetEnemyState();
-    ResetKitState();
-    ResetBulletState();
-    ResetLayerState();
-    ResetStageState();
+    for (const StateGroup* group : GAME_STATE) ResetStateGroup(*group);
 }
 
 uint64_t ComputeStateHash() {
     StateHasher h;
     h.Add(RandState());
-    HashShellState(h);
-    HashSettingsState(h);
-    HashResourceState(h);
-    HashMenuState(h);
-    HashStageClearState(h);
-    HashPlayfieldState(h);
-    HashEffectState(h);
-    HashEnemyState(h);
-    HashKitState(h);
-    HashBulletState(h);
-    HashLayerState(h);
-    HashStageState(h);
+    for (const StateGroup* group : GAME_STATE) HashStateGroup(h, *group);
     return h.value;
 }
 
 std::string StateReport() {
+    // The watched values, by the names they are declared with.
+    static constexpr const char* WATCHED[] = {
+        "GameMode",       "PauseState", "StageNumber",     "FrameCounter", "Lives",    "Bombs",
+        "Score",          "HiScore",    "Difficulty",      "EasyFlag",     "ShipType", "StartStage",
+        "BgmVolume",      "SeVolume",   "AutoBombSetting", "PlayerX",      "PlayerY",  "BossActive",
+        "StageClearFlag", "HyperGauge", "HyperTimer",      "ComboCount",   "MaxCombo",
+    };
     std::string out;
     char line[128];
+    char text[64];
+    auto addValue = [&](const char* name) {
+        for (const StateGroup* group : GAME_STATE)
+            for (int i = 0; i < group->count; ++i) {
+                const StateVar& var = group->vars[i];
+                if (std::strcmp(var.name, name) != 0 || !var.format(var.value, text, sizeof text)) continue;
+                std::snprintf(line, sizeof line, "%s=%s\n", name, text);
+                out += line;
+                return;
+            }
+    };
     auto addInt = [&](const char* name, long long v) {
         std::snprintf(line, sizeof line, "%s=%lld\n", name, v);
         out += line;
     };
-    auto addFloat = [&](const char* name, float v) {
-        std::snprintf(line, sizeof line, "%s=%.9g\n", name, static_cast<double>(v));
-        out += line;
-    };
-    addInt("GameMode", GameMode);
-    addInt("PauseState", PauseState);
-    addInt("StageNumber", StageNumber);
-    addInt("FrameCounter", FrameCounter);
-    addInt("Lives", Lives);
-    addInt("Bombs", Bombs);
-    addInt("Score", Score);
-    addInt("HiScore", HiScore);
-    addInt("Difficulty", Difficulty);
-    addInt("EasyFlag", EasyFlag);
-    addInt("ShipType", ShipType);
-    addInt("StartStage", StartStage);
-    addInt("BgmVolume", BgmVolume);
-    addInt("SeVolume", SeVolume);
-    addInt("AutoBombSetting", AutoBombSetting);
-    addFloat("PlayerX", PlayerX);
-    addFloat("PlayerY", PlayerY);
-    addInt("BossActive", BossActive);
-    addInt("StageClearFlag", StageClearFlag);
-    addInt("HyperGauge", HyperGauge);
-    addInt("HyperTimer", HyperTimer);
-    addInt("ComboCount", ComboCount);
-    addInt("MaxCombo", MaxCombo);
+    for (const char* name : WATCHED) addValue(name);
     addInt("Enemies", CountSlotsInUse(EnemyTable));
     addInt("Bullets", CountSlotsInUse(BulletTable));
     addInt("Effects", CountSlotsInUse(EffectTable));
     addInt("Items", CountSlotsInUse(ItemTable));
     addInt("Shots", CountSlotsInUse(ShotTable));
-    addInt("LayerCount", LayerCount);
-    addInt("DeathCount", DeathCount);
-    addFloat("SecretKills", SecretKills);
-    addFloat("ClearBonusCount", ClearBonusCount);
-    addInt("GoldCount", GoldCount);
-    addInt("BossSlot", BossSlot);
+    for (const char* name : {"LayerCount", "DeathCount"}) addValue(name);
+    // A view into StageWork rather than a value of its own.
+    std::snprintf(line, sizeof line, "SecretKills=%.9g\n", static_cast<double>(SecretKills));
+    out += line;
+    for (const char* name : {"ClearBonusCount", "GoldCount", "BossSlot"}) addValue(name);
     std::snprintf(line, sizeof line, "StateHash=%016" PRIx64 "\n", ComputeStateHash());
     out += line;
     return out;

@@ -107,12 +107,7 @@ void ReturnToTitle(bool fromPause) {
     GameMode = MODE_TITLE;
     if (fromPause) PauseState = 0;
     Lives = 0;
-    ClearBulletTable();
-    ClearEnemyTable();
-    ClearEffectTable();
-    ClearShotTable();
-    ClearItemTable();
-    LayerCount = 0;
+    ClearEntityTables();
     BossActive = 0;
     if (fromPause) FreeTexture(MenuTexture);
     StageEnd();

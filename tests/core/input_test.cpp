@@ -25,7 +25,7 @@ protected:
         Engine_SetFocus(true);
         EngineInterface->Release();
         EngineInterface = nullptr;
-        ResetSettingsState();
+        ResetStateGroup(SettingsState);
         for (float& f : InputFlags) f = 0.0f;
     }
     // One frame of a menu reading the latch.

@@ -54,7 +54,7 @@ TEST_F(BossTest, TriggerRowsOfTheFormTable) {
         {38, 0, 60, 11000, true, 38, 0, -200},
     };
     for (const TriggerRow& r : rows) {
-        ResetEnemyState();
+        ResetStateGroup(EnemyState);
         FrameCounter = r.frame;
         const int s = Spawn(r.type, 3000, r.age);
         EnemyTable.hp[s] = r.hp;
@@ -90,7 +90,7 @@ TEST_F(BossTest, EndingRowsHandTheFightBack) {
     };
     for (const EndingRow& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type);
-        ResetEnemyState();
+        ResetStateGroup(EnemyState);
         BossActive = 1;
         StageClearFlag = 0;
         const int start = 3000;
@@ -168,7 +168,7 @@ TEST_F(BossTest, EntryThresholdsOfTheForms) {
     } rows[] = {{7, 101},  {9, 121},  {19, 101}, {20, 91}, {24, 121}, {25, 101},
                 {32, 101}, {33, 101}, {35, 211}, {36, 51}, {38, 51}};
     for (const auto& r : rows) {
-        ResetEnemyState();
+        ResetStateGroup(EnemyState);
         FrameCounter = 100;
         const int s = Spawn(r.type, 50000, r.entry - 2);
         EnemyTable.variant[s] = 2;

@@ -73,8 +73,8 @@ TEST_F(LateBossTest, TriggerAndLoopRowsOfTheLateForms) {
     };
     for (const TriggerRow& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type << " hp " << r.hp << " age " << r.age);
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         FrameCounter = 5000;
         const int s = Spawn(r.type, 3000, r.age);
         EnemyTable.hp[s] = r.hp;
@@ -132,8 +132,8 @@ TEST_F(LateBossTest, EndingRowsHandTheFightBack) {
     };
     for (const EndingRow& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type << " clear rewards " << r.clearBonus);
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         ClearItemTable();
         BossActive = 1;
         StageClearFlag = 0;
@@ -200,7 +200,7 @@ TEST_F(LateBossTest, ResumingMidBossesLeaveAtTheEndOfTheirCycle) {
     BackdropScroll = 1929;
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
-        ResetEnemyState();
+        ResetStateGroup(EnemyState);
         BossActive = 1;
         FrameCounter = r.frame - 1;
         const int s = Spawn(r.type, 3000, r.lastAge - 1);
@@ -343,7 +343,7 @@ TEST_F(LateBossTest, FinalFormsTakeTheirMirroredPicturesWhenTheirEntryEnds) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
-        ResetEnemyState();
+        ResetStateGroup(EnemyState);
         const int s = Spawn(r.type, 5000, r.revealAge - 2);
         Frame(s);
         EXPECT_EQ(EnemyTable.srcW[s], 192);  // still the spawn picture

@@ -86,8 +86,8 @@ TEST_F(Stage1BossTest, DroppersFromAge180EveryEighthFrame) {
 TEST_F(Stage1BossTest, SpraysFromAge200AtThePlayLevelsPeriod) {
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         Difficulty = level;
         BringIn();
         std::map<int, int> fired;  // boss age -> spray bullets
@@ -203,8 +203,8 @@ TEST_F(Stage1BossTest, SidePartsDieWithTheBossWithoutCounting) {
 
 TEST_F(Stage1BossTest, DropperBurstsIntoARingOnlyAtPlayLevel2) {
     for (int level : {1, 2}) {
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         Difficulty = level;
         const int d = SpawnEnemy(19, 6, 152, 4, 22, 320, 200, 1.3f, 1.2f, 180, 0.7f, 2, 11, 1, 255);
         int frames = 0;
@@ -220,8 +220,8 @@ TEST_F(Stage1BossTest, DropperBurstsIntoARingOnlyAtPlayLevel2) {
 TEST_F(Stage1BossTest, MidBossVolleysEvery120FramesFrom160AndStreamsFrom400) {
     for (int level : {1, 2}) {
         SCOPED_TRACE(level);
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         Difficulty = level;
         BossActive = 1;
         FrameCounter = 2399;  // the mid-boss comes at 2400; its time runs out at 3600

@@ -169,8 +169,8 @@ TEST_F(Stage23BossTest, PlayLevel2FiresMore) {
     };
     for (const Row& r : rows) {
         for (int level : {1, 2}) {
-            ResetEnemyState();
-            ResetBulletState();
+            ResetStateGroup(EnemyState);
+            ResetStateGroup(BulletState);
             Difficulty = level;
             const int s = SpawnBoss(r.type, 50000, 320, 100);
             EnemyTable.groundY[s] = 2500 - 100 / 1.3f;

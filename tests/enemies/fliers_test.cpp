@@ -12,9 +12,9 @@ namespace {
 constexpr float BELOW = 180;
 
 void ResetTables() {
-    ResetEnemyState();
-    ResetBulletState();
-    ResetEffectState();
+    ResetStateGroup(EnemyState);
+    ResetStateGroup(BulletState);
+    ResetStateGroup(EffectState);
     ClearItemTable();
 }
 

@@ -78,8 +78,11 @@ TEST_F(StageClearTest, ItemsAndComboCountDownAndArePaid) {
     EXPECT_FLOAT_EQ(GoldShown, 120 - 50 * 2);
     Clear(100270, 100270);
     EXPECT_FLOAT_EQ(GoldShown, 0);
-    Clear(100271, 100400);
+    Clear(100271, 100369);
     EXPECT_FLOAT_EQ(ComboShown, 75 - 50 * 1);
+    // The remainder is not left on the panel: it ends showing what is paid.
+    Clear(100370, 100400);
+    EXPECT_FLOAT_EQ(ComboShown, 0);
     DeathCount = 1;
     Clear(100401, 100750);
     EXPECT_EQ(Score, 120 * 100 + 75 * 1000);

@@ -38,10 +38,12 @@ class PlayfieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());
-        ResetPlayfieldState();
-        ResetEnemyState();
-        ResetBulletState();
-        ResetEffectState();
+        for (const StateGroup* g :
+             {&PlayerState, &BombHyperState, &ItemState, &FieldState, &SoundState, &ShotState, &AngleState})
+            ResetStateGroup(*g);
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
+        ResetStateGroup(EffectState);
         BuildAngleTables();
         CreateEnemySprites();
         CreateBulletSprites();

@@ -44,9 +44,9 @@ protected:
         CreateBulletSprites();
         CreateEffectSprites();
         CreateItemSprites();
-        ResetEnemyState();
-        ResetBulletState();
-        ResetEffectState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
+        ResetStateGroup(EffectState);
         ClearItemTable();
         PlayerX = 320;
         PlayerY = 470;

@@ -66,10 +66,10 @@ protected:
             dir_.Write(name, SilentWav(8000));
         chdir_ = std::make_unique<ScopedChdir>(dir_.path());
         ASSERT_NO_FATAL_FAILURE(StartHeadlessEngine());
-        ResetEnemyState();
-        ResetEffectState();
-        ResetLayerState();
-        ResetStageState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(EffectState);
+        ResetStateGroup(LayerState);
+        ResetStateGroup(StageState);
         StageWork = StageWorkBlock{};
         CreateEnemySprites();
         CreateEffectSprites();
@@ -97,7 +97,7 @@ protected:
         StopMusic();
         delete SharedSprite;
         SharedSprite = nullptr;
-        ResetLayerState();
+        ResetStateGroup(LayerState);
         EngineInterface->Release();
         EngineInterface = nullptr;
         chdir_.reset();
