@@ -136,7 +136,6 @@ constexpr Row GATED[] = {
 extern const StageRecord STAGE2 = {
     .scene = Scene,
     .backdrop = Backdrop,
-    .backdropAt = BackdropAt::Drain,
     .continuous = SCROLL_SCHEDULE,
     .ungated = UNGATED,
     .gated = GATED,

@@ -183,7 +183,6 @@ constexpr Row TAIL[] = {
 extern const StageRecord STAGE3 = {
     .scene = Scene,
     .backdrop = Backdrop,
-    .backdropAt = BackdropAt::Drain,
     .continuous = SCROLL_SCHEDULE,
     .ungated = UNGATED,
     .gated = GATED,

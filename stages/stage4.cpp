@@ -181,7 +181,6 @@ constexpr Row GATED[] = {
 extern const StageRecord STAGE4 = {
     .scene = Scene,
     .backdrop = Backdrop,
-    .backdropAt = BackdropAt::Lapse,
     .continuous = {},
     .ungated = UNGATED,
     .gated = GATED,

@@ -290,7 +290,7 @@ constexpr Spawn BLADE_80 = [] {
 }();
 
 void SpawnWheel(float x, float y, float heading, bool doubled) {
-    float hub = static_cast<float>(ENEMY_SLOTS - 1);
+    float hub = NO_PARENT;
     const int slot = SpawnEntry(HUB.Pos(x, y).Heading(heading).Carrier(), FrameCounter, 0, hub);
     if (slot >= 0) EnemyTable.groundY[slot] = 1;
     for (int d = 0; d < 10; ++d) SpawnEntry(BLADE.Heading(36 * d).Child(), FrameCounter, 0, hub);

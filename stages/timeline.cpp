@@ -17,8 +17,6 @@
 namespace {
 
 constexpr float FULL_TURN = 6.2831855f;
-// A parent that found no room: children point at slot 400, which is always free.
-constexpr float NO_PARENT = static_cast<float>(ENEMY_SLOTS - 1);
 
 float Evaluate(const Num& v, int f, float eachValue) {
     if (v.each) return eachValue;
@@ -89,6 +87,10 @@ int SpawnEntry(const Spawn& s, int f, float eachValue, float& parent) {
         const float y = Evaluate(s.y, f, eachValue) + s.dy * static_cast<float>(j);
         const float heading = Evaluate(s.heading, f, eachValue);
         const float hp = Evaluate(s.hp, f, eachValue);
+        // A child of a parent that found no room would die on its first step
+        // and pay for a kill nobody made: it is not made either (its draws of
+        // rand() above still happen, so the sequence stays the same).
+        if (s.link == Link::Child && parent == NO_PARENT) continue;
         const int slot = SpawnEnemy(s.sheet, s.srcX, s.srcY, s.srcW, s.srcH, x, y, s.hScale, s.vScale, heading, s.depth,
                                     speed, s.type, hp, s.alpha);
         const bool made = slot >= 0 && slot < ENEMY_SPAWN_SLOTS;
@@ -172,15 +174,8 @@ void RunRows(Rows rows, int f) {
 void RunTimeline(const StageRecord& stage) {
     if (FrameCounter == -62 && stage.scene) stage.scene();
 
-    HitGauge -= 1;
-    if (stage.backdrop && stage.backdropAt == BackdropAt::Drain) stage.backdrop();
-    if (HitGauge < 0) ComboCount = 0;
-    if (HitGauge <= -60) {
-        HitGauge = -240;
-        ChainTotal = 0;
-        ComboDisplay = 0;
-    }
-    if (stage.backdrop && stage.backdropAt == BackdropAt::Lapse) stage.backdrop();
+    DrainComboGauge();
+    if (stage.backdrop) stage.backdrop();
 
     OrderLayers();
     if (CameraPose.yaw > FULL_TURN) CameraPose.yaw -= FULL_TURN;

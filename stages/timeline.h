@@ -57,6 +57,7 @@
 #include <span>
 
 #include "core/clock.h"
+#include "enemies/enemy.h"
 
 // ---- the shared operations -------------------------------------------------
 
@@ -361,8 +362,6 @@ constexpr Row Arrive(When w, const Arrival& arrival) {
 
 using Rows = std::span<const Row>;
 
-enum class BackdropAt : uint8_t { Drain, Lapse };
-
 struct MusicLoop {
     float from = 0, to = 0, jumpTo = 0;
     bool (*open)() = nullptr;  // nullptr: the stage has no loop jump
@@ -372,8 +371,7 @@ bool NoBossActive();
 
 struct StageRecord {
     void (*scene)() = nullptr;     // frame -62
-    void (*backdrop)() = nullptr;  // flat backdrop, every frame
-    BackdropAt backdropAt = BackdropAt::Drain;
+    void (*backdrop)() = nullptr;  // flat backdrop, every frame, after the combo gauge drains
     Rows continuous = {}, ungated = {}, gated = {}, tail = {};
     MusicLoop loop = {};
 };
@@ -383,6 +381,8 @@ void RunTimeline(const StageRecord& stage);
 void RunRows(Rows rows, int f);
 // Spawns one entry (all its Times copies); returns the last slot filled or -1.
 // parent: the row's latest parent slot, updated by .Variant / .Carrier entries.
+// The parent of a row whose parent found no room: slot 400, never filled.
+constexpr float NO_PARENT = static_cast<float>(ENEMY_SLOTS - 1);
 int SpawnEntry(const Spawn& s, int f, float eachValue, float& parent);
 
 // Continuous-update routines shared by the stages (Call(window, routine, step)).

@@ -145,6 +145,20 @@ TEST_F(TimelineTest, SpawnFollowUpsSkipARefusedSpawn) {
     EXPECT_FLOAT_EQ(parent, 400);
 }
 
+TEST_F(TimelineTest, AChildOfAParentThatFoundNoRoomIsNotMadeAndPaysNothing) {
+    const Spawn ship = Template(6, 0, 0, 32, 32, 100, 100, 1, 1, 180, 0.7f, 0, 27, 50, 255);
+    float parent = NO_PARENT;
+    const int64_t score = Score;
+    EXPECT_EQ(SpawnEntry(ship.Child(), 0, 0, parent), -1);
+    EXPECT_EQ(CountSlotsInUse(EnemyTable), 0);
+    EXPECT_EQ(Score, score);
+    // With a parent, the same child is made and points at it.
+    parent = 5;
+    const int child = SpawnEntry(ship.Child(), 0, 0, parent);
+    ASSERT_GE(child, 0);
+    EXPECT_FLOAT_EQ(EnemyTable.variant[child], 5);
+}
+
 TEST_F(TimelineTest, ABossThatFindsNoRoomLeavesBossSlotAlone) {
     for (int i = 0; i < ENEMY_SPAWN_SLOTS; ++i) UseSlot(EnemyTable, i);
     BossSlot = 12;
