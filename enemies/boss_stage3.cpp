@@ -162,11 +162,13 @@ int Bomb39(int s) {
     const int age = T.age[s];
     T.intangible[s] = (PL() == 2 || age < 41) ? 1 : 0;
     if (age >= 20 && Every(age, ByLevel(60, 40))) Ring(P(240, 256), T.x[s], T.y[s], ByLevel(3, 6), Aim(s), 2);
-    // an untouchable bomb is never taken off by the enemy step: leave here
+    // An untouchable bomb (PL 2) is never taken off by the enemy step: it
+    // leaves here. A touchable one keeps the step's wider margin, so its
+    // later volleys still come.
     const bool gone = T.x[s] < 150 || T.x[s] > 490 || T.y[s] > 520 || T.y[s] < -80;
     if (T.hp[s] <= 0 || BossDown())
         KillAndFree(s);
-    else if (gone)
+    else if (PL() == 2 && gone)
         FreeEnemy(s);
     return Mode(s);
 }
