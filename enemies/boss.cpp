@@ -31,7 +31,6 @@ constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
 
 // Each row names what differs from a plain form (see BossForm for the rest).
 // Loops written 0, 0 are made by the attack itself (they depend on the fight).
-// Type 32 ends on hp <= 0; its second form takes over with hp 1000.
 // One form a line.
 // clang-format off
 const BossForm BossForms[] = {
@@ -41,7 +40,7 @@ const BossForm BossForms[] = {
     {.type = 20, .leave = L::SinkOnGround, .endAge = -20, .end = End::MidBoss, .attack = Boss20Attack},
     {.type = 24, .entry = E::Rainbow, .entryAmount = 5.4f, .entryEnd = 120, .halo = TEAL_HALO, .loopAt = 1680, .loopTo = 120, .hpAtMost = 1200, .frameLimit = 10000, .onTrigger = CANCEL, .hpAfter = 1200, .endAge = -100, .end = End::NextForm, .nextType = 25, .attack = Boss24Attack},
     {.type = 25, .ageLimit = 2001, .onTrigger = OWN, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss25Attack},
-    {.type = 32, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .loopAt = 1450, .loopTo = 100, .leave = L::RiseAway, .onTrigger = CANCEL, .hpAfter = 1000, .endAge = -100, .end = End::NextForm, .nextType = 33, .attack = Boss32Attack},
+    {.type = 32, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .loopAt = 1450, .loopTo = 100, .leave = L::RiseAway, .onTrigger = CANCEL, .endAge = -100, .end = End::NextForm, .nextType = 33, .attack = Boss32Attack},
     {.type = 33, .leave = L::RiseAway, .onTrigger = CANCEL, .endAge = -20, .end = End::MidBoss, .attack = Boss33Attack},
     {.type = 35, .loopAt = 900, .loopTo = 250, .hpAtMost = 2400, .onTrigger = CANCEL, .hpAfter = 2400, .endAge = -140, .end = End::NextForm, .nextType = 36, .attack = Boss35Attack},
     {.type = 36, .loopAt = 845, .loopTo = 45, .hpAtMost = 1000, .onTrigger = CANCEL, .hpAfter = 1000, .endAge = -140, .end = End::NextForm, .nextType = 38, .attack = Boss36Attack},

@@ -44,7 +44,7 @@ TEST_F(BossTest, TriggerRowsOfTheFormTable) {
         {25, 900, 1999, 9000, false, 25, 900, 2000},
         {25, 900, 2000, 9000, true, 25, 900, -200},
         // type 32 and its second form 33: hp <= 0
-        {32, 0, 300, 4000, true, 32, 1000, -200},  // its second form gets 1000
+        {32, 0, 300, 4000, true, 32, 0, -200},
         {33, 0, 300, 4000, true, 33, 0, -200},
         // type 35: hp <= 2400 (hp := 2400); 36: hp <= 1000 (hp := 1000); 38: hp <= 0
         {35, 2401, 300, 11000, false, 35, 2401, 301},
