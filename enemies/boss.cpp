@@ -180,18 +180,6 @@ void BossHalo(int s, uint32_t colour) {
     sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
 }
 
-void ReaimMove(int s, int from, int to) {
-    const int age = T.age[s];
-    if (Every(age, from, to, 120)) {
-        T.heading[s] = Aim(s);
-        BossWork[2] = static_cast<float>(age);
-    }
-    if (age > from) {
-        const int t = static_cast<int>(BossWork[2]);
-        EnemySpeedPulse(1, t + 120, t + 1, s);
-    }
-}
-
 int ResumeFrame(ResumeRule rule) {
     switch (rule) {
         case R::Frame7610: return 7610;

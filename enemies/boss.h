@@ -42,7 +42,6 @@
 //   RainbowEntry(...)       the rainbow entry of types 9, 10 and 24, callable by
 //                           parts that enter with the boss
 //   BossHalo(slot, colour)  the pulsing additive halo
-//   ReaimMove(slot, from, to) re-aim every 120 frames in a window, then drift
 //   BossLeave(slot)         the "end of cycle" leaving of 60, 64, 77, 82
 //   ResumeFrame(rule)       the FrameCounter a resuming mid-boss writes
 //   RunBossEnding(slot)     the row's ending, for routines that end a fight
@@ -155,11 +154,6 @@ void RainbowEntry(int slot, uint32_t halo, bool flash);
 void BossHalo(int slot, uint32_t colour);
 // Rainbow colour of an age: trunc(2.1 age) alpha over the hue (age mod 120)/120.
 uint32_t RainbowColour(int age);
-
-// Re-aim movement: on ages from..to that are multiples of 120 the heading
-// turns to the ship and BossWork[2] := age; every frame after the first
-// re-aim, EnemySpeedPulse (1, t + 120, t + 1) with t = BossWork[2].
-void ReaimMove(int slot, int from, int to);
 
 // A mid-boss that survived its cycle leaves: age := 2000, BossActive := 0,
 // heading 220, speed 3 (and resuming mid-bosses write their FrameCounter).

@@ -216,18 +216,5 @@ TEST_F(BossTest, RiseEntryOfTheStageOneMidBoss) {
     EXPECT_NEAR(EnemyTable.hScale[s], 0.7f, 1e-4);
 }
 
-TEST_F(BossTest, ReaimMoveTurnsToTheShipAndDrifts) {
-    const int s = Spawn(36, 1000, 119);
-    PlayerX = 320;
-    PlayerY = 470;
-    EnemyTable.age[s] = 120;
-    ReaimMove(s, 120, 1000);
-    EXPECT_FLOAT_EQ(EnemyTable.heading[s], 180);
-    EXPECT_EQ(BossWork[2], 120);
-    EnemyTable.age[s] = 122;  // t + 2: the burst (EnemySpeedPulse start t + 1)
-    ReaimMove(s, 120, 1000);
-    EXPECT_FLOAT_EQ(EnemyTable.speed[s], 1);
-}
-
 }  // namespace
 }  // namespace kltest
