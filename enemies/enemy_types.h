@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "enemies/enemy_type_ids.h"
+
 // Runs one frame of an enemy's type-specific behaviour; returns its drawing
 // mode 0..9 (anything else draws nothing).
 using BehaviourFn = int (*)(int slot);
@@ -47,6 +49,7 @@ struct EnemyTypeExtras {
 };
 
 struct EnemyTypeRow {
+    EnemyTypeId id;         // the type this row is
     BehaviourFn behaviour;  // null: not built, drawn with drawMode and inert
     int8_t drawMode;        // the mode the behaviour returns in its normal state
     int16_t entry;
