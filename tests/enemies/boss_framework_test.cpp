@@ -3,6 +3,7 @@
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/boss.h"
+#include "enemies/behaviour_list.h"
 #include "enemies/enemy_types.h"
 
 namespace kltest {
@@ -214,6 +215,31 @@ TEST_F(BossTest, RiseEntryOfTheStageOneMidBoss) {
     for (int f = 0; f < 120; ++f) Frame(s);
     EXPECT_FLOAT_EQ(EnemyTable.y[s], 156);
     EXPECT_NEAR(EnemyTable.hScale[s], 0.7f, 1e-4);
+}
+
+// A type routed to the boss behaviour with no row would do nothing at all:
+// every such type has exactly one form row, and every row is such a type.
+TEST(BossFormRows, EveryBossTypeHasExactlyOneRowAndEveryRowABossType) {
+    int rowsOf[ENEMY_TYPES + 1] = {};
+    for (const std::span<const BossForm>* list : BossFormLists)
+        for (const BossForm& f : *list) {
+            ASSERT_GE(f.type, 1);
+            ASSERT_LE(f.type, ENEMY_TYPES);
+            rowsOf[f.type] += 1;
+            EXPECT_EQ(EnemyType(f.type).behaviour, &BossBehaviour) << "row of type " << f.type;
+            EXPECT_NE(f.attack, nullptr) << "row of type " << f.type;
+            if (f.nextType != 0) {
+                EXPECT_EQ(EnemyType(f.nextType).behaviour, &BossBehaviour) << f.type;
+            }
+        }
+    for (int t = 1; t <= ENEMY_TYPES; ++t) {
+        const bool boss = EnemyType(t).behaviour == &BossBehaviour;
+        EXPECT_EQ(rowsOf[t], boss ? 1 : 0) << "type " << t;
+        EXPECT_EQ(EnemyType(t).boss, boss) << "type " << t;
+        if (boss) {
+            EXPECT_EQ(BossFormOf(t)->type, t);
+        }
+    }
 }
 
 }  // namespace

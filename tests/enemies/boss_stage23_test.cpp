@@ -192,7 +192,9 @@ TEST_F(Stage23BossTest, BombLeavesByTheEnemyMarginAtPlayLevel1) {
             const int before = Bullets();
             UpdateEnemy(s);
             darts += Bullets() - before;
-            if (age <= r.aliveAt) ASSERT_EQ(EnemyTable.free[s], 0) << "age " << age;
+            if (age <= r.aliveAt) {
+                ASSERT_EQ(EnemyTable.free[s], 0) << "age " << age;
+            }
         }
         EXPECT_EQ(EnemyTable.free[s], 1);
         if (r.level == 1) {
