@@ -10,8 +10,8 @@
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
-#include "enemies/boss_rows.h"
 #include "enemies/boss_late.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 

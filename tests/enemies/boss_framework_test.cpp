@@ -2,8 +2,8 @@
 #include "boss_fixture.h"
 #include "core/stage_state.h"
 #include "core/state.h"
-#include "enemies/boss.h"
 #include "enemies/behaviour_list.h"
+#include "enemies/boss.h"
 #include "enemies/enemy_types.h"
 
 namespace kltest {

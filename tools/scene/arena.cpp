@@ -32,7 +32,8 @@ struct ArenaBoss {
 
 // The final form of stage 6 is brought in by the dying second form, not by
 // the stage record.
-constexpr Spawn FINAL_FORM6 = Template(39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7f, 0, MT_BOSS6_FINAL, 3000, 255);
+constexpr Spawn FINAL_FORM6 =
+    Template(39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7f, 0, MT_BOSS6_FINAL, 3000, 255);
 constexpr Arrival FINAL_FORM6_ARRIVAL = {.boss = FINAL_FORM6};
 
 constexpr ArenaBoss Bosses[] = {
