@@ -50,7 +50,7 @@ struct EnemyTypeExtras {
 
 struct EnemyTypeRow {
     EnemyTypeId id;         // the type this row is
-    BehaviourFn behaviour;  // null: not built, drawn with drawMode and inert
+    BehaviourFn behaviour;  // every type 1..92 has one
     int8_t drawMode;        // the mode the behaviour returns in its normal state
     int16_t entry;
     uint8_t explosions;  // KillEnemy's explosions
