@@ -1,8 +1,8 @@
 // Every behaviour routine, by family; the type table names them.
 #pragma once
 
-// ---- bosses: the framework runs every boss form (enemies/boss.h); the forms'
-// attacks and the companions of stages 1-3
+// ---- bosses: the framework runs every boss form (enemies/boss.h; each form's
+// row and routines are in its stage's boss file); the companions of stages 1-3
 int BossBehaviour(int slot);
 int SidePart10(int slot);
 int Dropper11(int slot);
@@ -62,11 +62,11 @@ int Raider(int slot);        // 66
 int GunPlatform(int slot);   // 76
 int Lancer(int slot);        // 79
 
-// ---- bosses of stages 4-7 (enemies/boss_stage4.cpp .. boss_stage7.cpp): the
-// forms' attacks, death-sequence hooks and endings, and their companions
-int FleetEscort(int slot);  // 46
-int DronePillar(int slot);  // 78
-int BastionMine(int slot);  // 83
-int GunshipSideGun(int slot);  // 85
-int GunshipShell(int slot);    // 86
+// ---- companions of the bosses of stages 4-7 (enemies/boss_stage4.cpp ..
+// boss_stage7.cpp)
+int FleetEscort(int slot);        // 46
+int DronePillar(int slot);        // 78
+int BastionMine(int slot);        // 83
+int GunshipSideGun(int slot);     // 85
+int GunshipShell(int slot);       // 86
 int TrueBossSatellite(int slot);  // 91
