@@ -1,23 +1,12 @@
 // Every behaviour routine, by family; the type table names them.
 #pragma once
 
-// ---- bosses: the framework runs every boss form (enemies/boss.h); the forms'
-// attacks and the companions of stages 1-3
+// ---- bosses: the framework runs every boss form (enemies/boss.h; each form's
+// row and routines are in its stage's boss file); the companions of stages 1-3
 int BossBehaviour(int slot);
-void Boss7Attack(int slot);
-void Boss9Attack(int slot);
 int SidePart10(int slot);
 int Dropper11(int slot);
-void Boss19Attack(int slot);
-void Boss20Attack(int slot);
-void Boss24Attack(int slot);
-void Boss25Attack(int slot);
 int LaserFlier26(int slot);
-void Boss32Attack(int slot);
-void Boss33Attack(int slot);
-void Boss35Attack(int slot);
-void Boss36Attack(int slot);
-void Boss38Attack(int slot);
 int Satellite37(int slot);
 int Bomb39(int slot);
 
@@ -73,39 +62,11 @@ int Raider(int slot);        // 66
 int GunPlatform(int slot);   // 76
 int Lancer(int slot);        // 79
 
-// ---- bosses of stages 4-7 (enemies/boss_stage4.cpp .. boss_stage7.cpp): the
-// forms' attacks, death-sequence hooks and endings, and their companions
-void Boss43Attack(int slot);
-void Boss44Attack(int slot);
-void Boss45Attack(int slot);
-int FleetEscort(int slot);  // 46
-void Boss47Attack(int slot);
-void Boss47Ending(int slot);
-void Boss48Attack(int slot);
-void Boss60Attack(int slot);
-void Boss64Attack(int slot);
-void Boss67Attack(int slot);
-void BossHullDying(int slot);  // 67, 68
-void Boss68Attack(int slot);
-void Boss68Ending(int slot);
-void Boss69Attack(int slot);
-void Boss77Attack(int slot);
-void Boss77Dying(int slot);
-int DronePillar(int slot);  // 78
-void Boss82Attack(int slot);
-int BastionMine(int slot);  // 83
-void Boss84Attack(int slot);
-void Boss84Dying(int slot);
-void Boss84Ending(int slot);
-int GunshipSideGun(int slot);  // 85
-int GunshipShell(int slot);    // 86
-void Boss87Attack(int slot);
-void Boss87Dying(int slot);
-void Boss87Ending(int slot);
-void Boss88Attack(int slot);
-void Boss88Dying(int slot);
-void Boss89Attack(int slot);
-void Boss90Attack(int slot);
+// ---- companions of the bosses of stages 4-7 (enemies/boss_stage4.cpp ..
+// boss_stage7.cpp)
+int FleetEscort(int slot);        // 46
+int DronePillar(int slot);        // 78
+int BastionMine(int slot);        // 83
+int GunshipSideGun(int slot);     // 85
+int GunshipShell(int slot);       // 86
 int TrueBossSatellite(int slot);  // 91
-void Boss92Attack(int slot);
-void Boss92Dying(int slot);

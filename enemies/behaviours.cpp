@@ -7,22 +7,19 @@
 
 namespace {
 
-// A type whose behaviour is not built yet draws with mode 2 (its first
-// frame) and does nothing else: it never fires, turns tangible or dies.
-constexpr int UNBUILT_TYPE_DRAW_MODE = 2;
+// An enemy a tool's stand-in claims draws with mode 2 (its first frame) and
+// does nothing else.
+constexpr int STAND_IN_DRAW_MODE = 2;
 
 }  // namespace
 
 BehaviourStandInFn BehaviourStandIn = nullptr;
 
-BehaviourFn BehaviourOf(int type) { return EnemyType(type).behaviour; }
-
 int RunBehaviour(int slot) {
     const int type = EnemyTable.type[slot];
     if (type < 1 || type > ENEMY_TYPES) return -1;  // no such type: not drawn
-    if (BehaviourStandIn && BehaviourStandIn(slot)) return UNBUILT_TYPE_DRAW_MODE;
-    const BehaviourFn fn = EnemyType(type).behaviour;
-    return fn ? fn(slot) : UNBUILT_TYPE_DRAW_MODE;
+    if (BehaviourStandIn && BehaviourStandIn(slot)) return STAND_IN_DRAW_MODE;
+    return EnemyType(type).behaviour(slot);
 }
 
 void EnemySpeedPulse(float amount, int endAge, int startAge, int slot) {

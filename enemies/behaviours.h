@@ -9,12 +9,10 @@ int RunBehaviour(int slot);
 
 // A stand-in for test tools (the test scene's waves, a test's inert
 // targets): when set and true for a slot, the type's routine is skipped and
-// the enemy is drawn as an unbuilt type (its first frame). The game itself
-// never sets it; unset it costs one test per enemy step.
+// the enemy is drawn with its first frame. The game itself never sets it;
+// unset it costs one test per enemy step.
 using BehaviourStandInFn = bool (*)(int slot);
 extern BehaviourStandInFn BehaviourStandIn;
-// The behaviour routine of a type, or null when the type has none yet.
-BehaviourFn BehaviourOf(int type);
 
 // Speed burst at startAge + 1 decaying by amount / (endAge - startAge) per
 // frame up to age endAge + 1; a speed of 0.2 or less becomes 0.

@@ -1,6 +1,7 @@
-// The boss framework: the form table and the behaviour that runs a row.
+// The boss framework: the lookup of a form row and the behaviour that runs it.
 #include "enemies/boss.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +11,7 @@
 #include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/behaviours.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
@@ -20,52 +22,9 @@
 
 namespace {
 
+using namespace boss_rows;
+
 EnemyTableFields& T = EnemyTable;
-
-using E = BossEntryKind;
-using L = BossLeaveRule;
-using End = BossEnd;
-using R = ResumeRule;
-constexpr uint8_t CANCEL = ON_CANCEL_BOSS_LASERS, OWN = ON_CANCEL_OWN_LASERS, CONVERT = ON_CONVERT, BURST = ON_BURST;
-constexpr uint32_t BLUE_HALO = 0xFF0000FF, TEAL_HALO = 0xFF065279;
-
-// Each row names what differs from a plain form (see BossForm for the rest).
-// Loops written 0, 0 are made by the attack itself (they depend on the fight).
-// Type 32 ends on hp <= 0; its second form takes over with hp 1000.
-// One form a line.
-// clang-format off
-const BossForm BossForms[] = {
-    {.type = 7, .entry = E::Rise, .frameLimit = 3600, .endAge = -20, .end = End::MidBoss, .attack = Boss7Attack},
-    {.type = 9, .entry = E::Rainbow, .halo = BLUE_HALO, .ageLimit = 8501, .onTrigger = CANCEL, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .explodeEvery = 3, .attack = Boss9Attack},
-    {.type = 19, .leave = L::SinkOnGround, .hpAtMost = 500, .onTrigger = BURST, .nextType = 20, .attack = Boss19Attack},
-    {.type = 20, .leave = L::SinkOnGround, .endAge = -20, .end = End::MidBoss, .attack = Boss20Attack},
-    {.type = 24, .entry = E::Rainbow, .entryAmount = 5.4f, .entryEnd = 120, .halo = TEAL_HALO, .loopAt = 1680, .loopTo = 120, .hpAtMost = 1200, .frameLimit = 10000, .onTrigger = CANCEL, .hpAfter = 1200, .endAge = -100, .end = End::NextForm, .nextType = 25, .attack = Boss24Attack},
-    {.type = 25, .ageLimit = 2001, .onTrigger = OWN, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss25Attack},
-    {.type = 32, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .loopAt = 1450, .loopTo = 100, .leave = L::RiseAway, .onTrigger = CANCEL, .hpAfter = 1000, .endAge = -100, .end = End::NextForm, .nextType = 33, .attack = Boss32Attack},
-    {.type = 33, .leave = L::RiseAway, .onTrigger = CANCEL, .endAge = -20, .end = End::MidBoss, .attack = Boss33Attack},
-    {.type = 35, .loopAt = 900, .loopTo = 250, .hpAtMost = 2400, .onTrigger = CANCEL, .hpAfter = 2400, .endAge = -140, .end = End::NextForm, .nextType = 36, .attack = Boss35Attack},
-    {.type = 36, .loopAt = 845, .loopTo = 45, .hpAtMost = 1000, .onTrigger = CANCEL, .hpAfter = 1000, .endAge = -140, .end = End::NextForm, .nextType = 38, .attack = Boss36Attack},
-    {.type = 38, .loopAt = 645, .loopTo = 45, .onTrigger = CANCEL, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss38Attack},
-    {.type = 43, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .hpAtMost = 1500, .hpAfter = 1500, .endAge = -100, .end = End::NextForm, .nextType = 44, .attack = Boss43Attack},
-    {.type = 44, .loopAt = 410, .loopTo = 50, .endAge = -100, .end = End::Resume, .resume = R::Frame7610, .attack = Boss44Attack},
-    {.type = 45, .loopAt = 1800, .loopTo = 360, .endAge = -100, .end = End::NextForm, .nextType = 47, .attack = Boss45Attack},
-    {.type = 47, .loopAt = 1500, .loopTo = 100, .endAge = -100, .end = End::NextForm, .nextType = 48, .attack = Boss47Attack, .ending = Boss47Ending},
-    {.type = 48, .loopAt = 320, .loopTo = 99, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss48Attack},
-    {.type = 60, .endAge = -80, .end = End::Resume, .resume = R::ByBackdrop, .attack = Boss60Attack},
-    {.type = 64, .endAge = -80, .end = End::Resume, .resume = R::ByCycle, .attack = Boss64Attack},
-    {.type = 67, .loopAt = 2720, .loopTo = 499, .endAge = -100, .end = End::NextForm, .nextType = 68, .attack = Boss67Attack, .dying = BossHullDying},
-    {.type = 68, .loopAt = 2640, .onTrigger = CONVERT, .hpAfter = 1, .maxHpAfter = 1000, .endAge = -20, .end = End::Custom, .attack = Boss68Attack, .dying = BossHullDying, .ending = Boss68Ending},
-    {.type = 69, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::StageClear, .clearFrame = 99850, .attack = Boss69Attack},
-    {.type = 77, .endAge = -80, .end = End::MidBossConvert, .attack = Boss77Attack, .dying = Boss77Dying},
-    {.type = 82, .loopAt = 1300, .loopTo = 100, .endAge = -40, .end = End::MidBossQuiet, .attack = Boss82Attack},
-    {.type = 84, .loopAt = 2750, .loopTo = 499, .onTrigger = OWN, .endAge = -100, .end = End::NextForm, .nextType = 87, .nextAge = 150, .attack = Boss84Attack, .dying = Boss84Dying, .ending = Boss84Ending},
-    {.type = 87, .loopAt = 1400, .loopTo = 400, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::Custom, .attack = Boss87Attack, .dying = Boss87Dying, .ending = Boss87Ending},
-    {.type = 88, .loopAt = 1500, .loopTo = 300, .onTrigger = OWN | CONVERT, .endAge = -50, .end = End::StageClear, .clearFrame = 99850, .attack = Boss88Attack, .dying = Boss88Dying},
-    {.type = 89, .entry = E::TrueBoss, .hpAtMost = 3300, .onTrigger = OWN | CONVERT, .deathAge = 0, .nextType = 90, .attack = Boss89Attack},
-    {.type = 90, .entry = E::TrueBoss, .loopAt = 1500, .loopTo = 100, .hpAtMost = 1500, .onTrigger = OWN | CONVERT, .deathAge = 0, .nextType = 92, .attack = Boss90Attack},
-    {.type = 92, .entry = E::TrueBoss, .onTrigger = OWN | CONVERT, .deathAge = -300, .endAge = -50, .end = End::StageClear, .clearFrame = 99850, .attack = Boss92Attack, .dying = Boss92Dying},
-};
-// clang-format on
 
 hgeSprite* Sprite(int s) { return T.sprite[s]; }
 
@@ -136,9 +95,15 @@ bool EndsFight(End e) {
 
 }  // namespace
 
+const std::span<const BossForm>* const BossFormLists[BOSS_FORM_LISTS] = {
+    &Stage1BossForms, &Stage2BossForms, &Stage3BossForms, &Stage4BossForms,
+    &Stage5BossForms, &Stage6BossForms, &Stage7BossForms,
+};
+
 const BossForm* BossFormOf(int type) {
-    for (const BossForm& f : BossForms)
-        if (f.type == type) return &f;
+    for (const std::span<const BossForm>* list : BossFormLists)
+        for (const BossForm& f : *list)
+            if (f.type == type) return &f;
     return nullptr;
 }
 
@@ -179,18 +144,6 @@ void BossHalo(int s, uint32_t colour) {
     sp->RenderEx(T.x[s], T.y[s], 0, k, k);
     EnemyTint(s);
     sp->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
-}
-
-void ReaimMove(int s, int from, int to) {
-    const int age = T.age[s];
-    if (Every(age, from, to, 120)) {
-        T.heading[s] = Aim(s);
-        BossWork[2] = static_cast<float>(age);
-    }
-    if (age > from) {
-        const int t = static_cast<int>(BossWork[2]);
-        EnemySpeedPulse(1, t + 120, t + 1, s);
-    }
 }
 
 int ResumeFrame(ResumeRule rule) {
@@ -282,6 +235,7 @@ bool BossTrigger(int s) {
 
 int BossBehaviour(int s) {
     const BossForm* f = BossFormOf(T.type[s]);
+    assert(f && "a type routed to the boss behaviour has a form row");
     if (!f) return Mode(s);
     const int mode = Mode(s);
     if (T.age[s] < 0) {

@@ -2,21 +2,22 @@
 // and the generic behaviour BossBehaviour runs any row.
 //
 // How a form is built
-//   1. Its row in BossForms (boss.cpp) holds the data: how it enters, where
+//   1. Its row, in the file of its stage's bosses (enemies/boss_stageN.cpp,
+//      at the end, beside its routines), holds the data: how it enters, where
 //      its cycle loops, what ends the form (hp threshold, age or FrameCounter
 //      limit), what the trigger does at once (cancel lasers, reset hp, convert
 //      bullets, a burst of explosions), the death sequence and its end age,
-//      and how the form ends (next form, mid-boss end, resume the stage,
-//      stage clear, or a custom ending routine). Rows for every boss type are
-//      already filled from the game's tables; a new form only points its row's
-//      `attack` at a routine.
+//      how the form ends (next form, mid-boss end, resume the stage, stage
+//      clear, or a custom ending routine), and the routines it runs, named
+//      after its type (MT_BOSS3_FORM2: Boss3Form2Attack).
 //   2. The attack routine (BossAttackFn) runs every frame with age >= 0 after
 //      the entry. It fires by the boss's age using core/clock.h and the kit,
 //      one routine per form, one comment line per form saying what the player
 //      sees. It may move the boss; it must not free it (return after a type
 //      change it makes itself).
-//   3. The type row in enemy_types.cpp points at BossBehaviour.
-//
+//   3. The type row in enemy_types.cpp points at BossBehaviour. Every such
+//      type has exactly one form row (a test holds it).
+
 // One frame of BossBehaviour (slot):
 //   age < 0  : the death sequence: the row's `dying` hook (if any), sound 8
 //              every 8 frames, two explosions (every `explodeEvery` frames of
@@ -42,19 +43,19 @@
 //   RainbowEntry(...)       the rainbow entry of types 9, 10 and 24, callable by
 //                           parts that enter with the boss
 //   BossHalo(slot, colour)  the pulsing additive halo
-//   ReaimMove(slot, from, to) re-aim every 120 frames in a window, then drift
 //   BossLeave(slot)         the "end of cycle" leaving of 60, 64, 77, 82
 //   ResumeFrame(rule)       the FrameCounter a resuming mid-boss writes
 //   RunBossEnding(slot)     the row's ending, for routines that end a fight
 //                           outside the death sequence
 //
-// The stage-6 music change fits as: row 87's `dying` hook fades the music for
+// The stage-6 music change fits as: row MT_BOSS6_FORM2's `dying` hook fades the music for
 // -200 <= age < -100, and its ending is BossEnd::Custom with a routine that
 // kills and frees the old slot, spawns type 88, writes BossSlot and swaps the
-// music stream. Row 92's `dying` hook converts bullets every 8 frames.
+// music stream. Row MT_TRUEBOSS_FORM3's `dying` hook converts bullets every 8 frames.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 using BossAttackFn = void (*)(int slot);
 using BossHookFn = void (*)(int slot);
@@ -135,6 +136,13 @@ struct BossForm {
     BossHookFn ending = nullptr;    // BossEnd::Custom
 };
 
+// The form rows of each stage's bosses, kept beside the routines they name
+// (enemies/boss_stageN.cpp).
+extern const std::span<const BossForm> Stage1BossForms, Stage2BossForms, Stage3BossForms, Stage4BossForms,
+    Stage5BossForms, Stage6BossForms, Stage7BossForms;
+constexpr int BOSS_FORM_LISTS = 7;
+extern const std::span<const BossForm>* const BossFormLists[BOSS_FORM_LISTS];
+
 // The row of a boss form, or null.
 const BossForm* BossFormOf(int type);
 
@@ -155,11 +163,6 @@ void RainbowEntry(int slot, uint32_t halo, bool flash);
 void BossHalo(int slot, uint32_t colour);
 // Rainbow colour of an age: trunc(2.1 age) alpha over the hue (age mod 120)/120.
 uint32_t RainbowColour(int age);
-
-// Re-aim movement: on ages from..to that are multiples of 120 the heading
-// turns to the ship and BossWork[2] := age; every frame after the first
-// re-aim, EnemySpeedPulse (1, t + 120, t + 1) with t = BossWork[2].
-void ReaimMove(int slot, int from, int to);
 
 // A mid-boss that survived its cycle leaves: age := 2000, BossActive := 0,
 // heading 220, speed 3 (and resuming mid-bosses write their FrameCounter).

@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/boss.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
@@ -194,7 +195,7 @@ void SidePartLost(int s) {
 
 // Type 7: a hovering carrier with four burning engines; aimed needle columns
 // and rings every 120 frames, then four swinging needle streams from age 400.
-void Boss7Attack(int s) {
+static void MidBoss1Attack(int s) {
     const float x = T.x[s], y = T.y[s];
     const int age = T.age[s];
     Glow(s, 348 + Rand() % 104, y + 48, 1.2f, 248, 231, 52, 26, 0.5f);
@@ -220,7 +221,7 @@ void Boss7Attack(int s) {
 
 // Type 9: a crowned ship circling at the top; its side parts swing out, the
 // two sweeping lasers fan over the field under gapped rings of big orbs.
-void Boss9Attack(int s) {
+static void Boss1Attack(int s) {
     const int age = T.age[s];
     if (age < 121) T.variant[s] = 2;
     if (At(age, 170)) {
@@ -268,3 +269,18 @@ int Dropper11(int s) {
     FreeEnemy(s);
     return Mode(s);
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+constexpr uint32_t BLUE_HALO = 0xFF0000FF;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS1, .entry = E::Rise, .frameLimit = 3600, .endAge = -20, .end = End::MidBoss, .attack = MidBoss1Attack},
+    {.type = MT_BOSS1, .entry = E::Rainbow, .halo = BLUE_HALO, .ageLimit = 8501, .onTrigger = CANCEL, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .explodeEvery = 3, .attack = Boss1Attack},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage1BossForms = Forms;

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/boss.h"
+#include "enemies/boss_rows.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
 #include "engine/platform.h"
@@ -74,14 +75,14 @@ void LaunchFlier(float x, float heading) {
 
 // Type 19: a tank fortress on the ground that keeps near the top; aimed needle
 // fans from its two turrets and wide star fans from its main gun.
-void Boss19Attack(int s) {
+static void MidBoss2Attack(int s) {
     HoldOnGround(s);
     GroundFans(s, T.age[s]);
 }
 
 // Type 20: the fortress with its armour gone: the same fans, plus spinning
 // needle pairs, rings of 18 orbs and three fixed lasers raking the field below.
-void Boss20Attack(int s) {
+static void MidBoss2BareAttack(int s) {
     HoldOnGround(s);
     const int age = T.age[s];
     const float x = T.x[s], y = T.y[s];
@@ -103,7 +104,7 @@ void Boss20Attack(int s) {
 // Type 24: the two-armed boss sways; aimed fans from its shoulders with
 // needles from its claws, then rings from spread claws, then laser fliers
 // sweep down the field under slow aimed fans.
-void Boss24Attack(int s) {
+static void Boss2Attack(int s) {
     const int age = T.age[s];
     if (age >= 121) {
         T.x[s] += (std::abs(age % 120 - 60) - 30) / 15.0f;
@@ -141,7 +142,7 @@ void Boss24Attack(int s) {
 
 // Type 25: the armless core: two counter-rotating spirals from its sides,
 // aimed needle streams and aimed rings of 36 until it gives up at age 2001.
-void Boss25Attack(int s) {
+static void Boss2CoreAttack(int s) {
     const int age = T.age[s];
     Toward(T.x[s], 320, 0.5f);
     Toward(T.y[s], 110, 0.5f);
@@ -180,3 +181,20 @@ int LaserFlier26(int s) {
     }
     return Mode(s);
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+constexpr uint32_t TEAL_HALO = 0xFF065279;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS2, .leave = L::SinkOnGround, .hpAtMost = 500, .onTrigger = BURST, .nextType = MT_MIDBOSS2_BARE, .attack = MidBoss2Attack},
+    {.type = MT_MIDBOSS2_BARE, .leave = L::SinkOnGround, .endAge = -20, .end = End::MidBoss, .attack = MidBoss2BareAttack},
+    {.type = MT_BOSS2, .entry = E::Rainbow, .entryAmount = 5.4f, .entryEnd = 120, .halo = TEAL_HALO, .loopAt = 1680, .loopTo = 120, .hpAtMost = 1200, .frameLimit = 10000, .onTrigger = CANCEL, .hpAfter = 1200, .endAge = -100, .end = End::NextForm, .nextType = MT_BOSS2_CORE, .attack = Boss2Attack},
+    {.type = MT_BOSS2_CORE, .ageLimit = 2001, .onTrigger = OWN, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss2CoreAttack},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage2BossForms = Forms;

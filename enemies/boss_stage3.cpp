@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "enemies/behaviour_list.h"
 #include "enemies/boss.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "enemies/enemy.h"
 #include "enemies/kit.h"
@@ -30,7 +31,7 @@ void Sway(int s, int from, float reach, float period) {
 
 // Type 32: a glowing cruiser rising from below that sways at the top and
 // turns out pinwheels of orbs that burst, stall and race away.
-void Boss32Attack(int s) {
+static void MidBoss3Attack(int s) {
     const int age = T.age[s];
     if (age <= 120) {
         T.hScale[s] = T.vScale[s] = 0.3f + 0.7f * age / 120;
@@ -54,7 +55,7 @@ void Boss32Attack(int s) {
 
 // Type 33: the cruiser bared: four beams reach out towards the ship for a
 // while, under slow pinwheels and aimed rings.
-void Boss33Attack(int s) {
+static void MidBoss3LasersAttack(int s) {
     const int age = T.age[s];
     Sway(s, 0, 50, 90);
     const float x = T.x[s], y = T.y[s];
@@ -73,7 +74,7 @@ void Boss33Attack(int s) {
 
 // Type 35: the flagship rides in on the last warship, takes off, points two
 // beams at the ship under a turning star spiral, then fans of darts and rings.
-void Boss35Attack(int s) {
+static void Boss3Attack(int s) {
     const int age = T.age[s];
     const int ship = EnemySlotOf(T.variant[s]);
     const bool riding = age < 211 && T.free[ship] == 0 && T.type[ship] == 27 && T.age[ship] >= 0;
@@ -106,7 +107,7 @@ void Boss35Attack(int s) {
 
 // Type 36: the flagship sends out satellites that hunt the ship with needles,
 // and fires darts that ricochet off the walls, then aimed needles and rings.
-void Boss36Attack(int s) {
+static void Boss3Form2Attack(int s) {
     const int age = T.age[s];
     Toward(T.x[s], 320 + 80 * std::sin((age - 45) / 150.0f), 1.5f);
     Toward(T.y[s], 100, 1.5f);
@@ -124,7 +125,7 @@ void Boss36Attack(int s) {
 
 // Type 38: the crippled flagship sweeps a stream of bombs over the field and
 // fires aimed star fans.
-void Boss38Attack(int s) {
+static void Boss3Form3Attack(int s) {
     const int age = T.age[s];
     Toward(T.x[s], 320, 1);
     Toward(T.y[s], 90, 1);
@@ -162,11 +163,30 @@ int Bomb39(int s) {
     const int age = T.age[s];
     T.intangible[s] = (PL() == 2 || age < 41) ? 1 : 0;
     if (age >= 20 && Every(age, ByLevel(60, 40))) Ring(P(240, 256), T.x[s], T.y[s], ByLevel(3, 6), Aim(s), 2);
-    // an untouchable bomb is never taken off by the enemy step: leave here
+    // An untouchable bomb (PL 2) is never taken off by the enemy step: it
+    // leaves here. A touchable one keeps the step's wider margin, so its
+    // later volleys still come.
     const bool gone = T.x[s] < 150 || T.x[s] > 490 || T.y[s] > 520 || T.y[s] < -80;
     if (T.hp[s] <= 0 || BossDown())
         KillAndFree(s);
-    else if (gone)
+    else if (PL() == 2 && gone)
         FreeEnemy(s);
     return Mode(s);
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS3, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .loopAt = 1450, .loopTo = 100, .leave = L::RiseAway, .onTrigger = CANCEL, .endAge = -100, .end = End::NextForm, .nextType = MT_MIDBOSS3_LASERS, .attack = MidBoss3Attack},
+    {.type = MT_MIDBOSS3_LASERS, .leave = L::RiseAway, .onTrigger = CANCEL, .endAge = -20, .end = End::MidBoss, .attack = MidBoss3LasersAttack},
+    {.type = MT_BOSS3, .loopAt = 900, .loopTo = 250, .hpAtMost = 2400, .onTrigger = CANCEL, .hpAfter = 2400, .endAge = -140, .end = End::NextForm, .nextType = MT_BOSS3_FORM2, .attack = Boss3Attack},
+    {.type = MT_BOSS3_FORM2, .loopAt = 845, .loopTo = 45, .hpAtMost = 1000, .onTrigger = CANCEL, .hpAfter = 1000, .endAge = -140, .end = End::NextForm, .nextType = MT_BOSS3_FORM3, .attack = Boss3Form2Attack},
+    {.type = MT_BOSS3_FORM3, .loopAt = 645, .loopTo = 45, .onTrigger = CANCEL, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss3Form3Attack},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage3BossForms = Forms;

@@ -10,6 +10,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
 #include "enemies/boss_late.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
@@ -175,32 +176,32 @@ void FleetBossThirdForm(int s) {
 
 }  // namespace
 
-void Boss43Attack(int s) {
+static void MidBoss4Attack(int s) {
     SwingArms(s, 1.5f);
     ArmedMidBossAttack(s);
 }
 
-void Boss44Attack(int s) {
+static void MidBoss4Form2Attack(int s) {
     SwingArms(s, 2.5f);
     ArmedMidBossSecondForm(s);
 }
 
-void Boss45Attack(int s) {
+static void Boss4Attack(int s) {
     UnrollHull(s);
     T.intangible[s] = T.age[s] < 101 ? 1 : 0;
     Flames(s);
     FleetBossFirstForm(s);
 }
 
-void Boss47Attack(int s) {
+static void Boss4Form2Attack(int s) {
     Flames(s);
     FleetBossSecondForm(s);
 }
 
 // The third form sways about where the second one died.
-void Boss47Ending(int s) { BossWork[0] = T.x[s]; }
+static void Boss4Form2Ending(int s) { BossWork[0] = T.x[s]; }
 
-void Boss48Attack(int s) { FleetBossThirdForm(s); }
+static void Boss4Form3Attack(int s) { FleetBossThirdForm(s); }
 
 int FleetEscort(int s) {
     if (T.age[s] < 0) {
@@ -220,3 +221,20 @@ int FleetEscort(int s) {
     if (T.hp[s] <= 0 || !BossAlive()) StartDeathSequence(s);
     return 2;
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS4, .entry = E::Slide, .entryAmount = 7, .entryEnd = 120, .hpAtMost = 1500, .hpAfter = 1500, .endAge = -100, .end = End::NextForm, .nextType = MT_MIDBOSS4_FORM2, .attack = MidBoss4Attack},
+    {.type = MT_MIDBOSS4_FORM2, .loopAt = 410, .loopTo = 50, .endAge = -100, .end = End::Resume, .resume = R::Frame7610, .attack = MidBoss4Form2Attack},
+    {.type = MT_BOSS4, .loopAt = 1800, .loopTo = 360, .endAge = -100, .end = End::NextForm, .nextType = MT_BOSS4_FORM2, .attack = Boss4Attack},
+    {.type = MT_BOSS4_FORM2, .loopAt = 1500, .loopTo = 100, .endAge = -100, .end = End::NextForm, .nextType = MT_BOSS4_FORM3, .attack = Boss4Form2Attack, .ending = Boss4Form2Ending},
+    {.type = MT_BOSS4_FORM3, .loopAt = 320, .loopTo = 99, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::StageClear, .clearFrame = 99900, .attack = Boss4Form3Attack},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage4BossForms = Forms;

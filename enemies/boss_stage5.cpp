@@ -11,6 +11,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
 #include "enemies/boss_late.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 
@@ -122,19 +123,19 @@ void FighterAttack(int s) {
 
 }  // namespace
 
-void Boss60Attack(int s) {
+static void MidBoss5aAttack(int s) {
     FadeIn(s, 5);
     DroneAttack(s);
     if (T.age[s] == 1500) BossLeave(s);
 }
 
-void Boss64Attack(int s) {
+static void MidBoss5bAttack(int s) {
     FadeIn(s, 5);
     MineCraftAttack(s);
     if (T.age[s] == 1600) BossLeave(s);
 }
 
-void Boss67Attack(int s) {
+static void Boss5Attack(int s) {
     DrawHull(s);
     EnemySpeedPulse(2.5, 120, 0, s);
     if (During(T.age[s], 151, 430)) BossWork[3] += 1;
@@ -142,9 +143,9 @@ void Boss67Attack(int s) {
 }
 
 // The hull stays on while the boss burns.
-void BossHullDying(int s) { DrawHull(s); }
+static void Boss5HullDying(int s) { DrawHull(s); }
 
-void Boss68Attack(int s) {
+static void Boss5OpenAttack(int s) {
     DrawHull(s);
     // Untouchable while it settles, on its first pass only.
     T.intangible[s] = T.age[s] < 61 && T.aux[s] == 0 ? 1 : 0;
@@ -154,7 +155,7 @@ void Boss68Attack(int s) {
 
 // Only a run that earned four clear rewards meets the bare fighter; any
 // other ends the stage here.
-void Boss68Ending(int s) {
+static void Boss5OpenEnding(int s) {
     if (ClearBonusCount < 4) {
         EndWithSound(s);
         BossActive = 0;
@@ -164,12 +165,29 @@ void Boss68Ending(int s) {
     }
     KillEnemy(s);
     T.age[s] = 0;
-    T.type[s] = 69;
+    T.type[s] = MT_BOSS5_FORM3;
 }
 
-void Boss69Attack(int s) {
+static void Boss5Form3Attack(int s) {
     // It mends from the 1 it was left with while it cannot be hit.
     if (T.age[s] <= 100) T.hp[s] = std::min(T.maxHp[s], T.hp[s] + 10);
     T.intangible[s] = T.age[s] < 101 ? 1 : 0;
     FighterAttack(s);
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS5A, .endAge = -80, .end = End::Resume, .resume = R::ByBackdrop, .attack = MidBoss5aAttack},
+    {.type = MT_MIDBOSS5B, .endAge = -80, .end = End::Resume, .resume = R::ByCycle, .attack = MidBoss5bAttack},
+    {.type = MT_BOSS5, .loopAt = 2720, .loopTo = 499, .endAge = -100, .end = End::NextForm, .nextType = MT_BOSS5_OPEN, .attack = Boss5Attack, .dying = Boss5HullDying},
+    {.type = MT_BOSS5_OPEN, .loopAt = 2640, .onTrigger = CONVERT, .hpAfter = 1, .maxHpAfter = 1000, .endAge = -20, .end = End::Custom, .attack = Boss5OpenAttack, .dying = Boss5HullDying, .ending = Boss5OpenEnding},
+    {.type = MT_BOSS5_FORM3, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::StageClear, .clearFrame = 99850, .attack = Boss5Form3Attack},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage5BossForms = Forms;

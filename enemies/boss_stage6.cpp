@@ -14,6 +14,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
 #include "enemies/boss_late.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "gfx/sprite.h"
@@ -176,14 +177,14 @@ void FinalFormAttack(int s) {
 
 }  // namespace
 
-void Boss77Attack(int s) {
+static void MidBoss6aAttack(int s) {
     FadeIn(s, 5);
     DrawDroneHalf(s);
     PillarDroneAttack(s);
     if (T.age[s] == 1500) BossLeave(s);
 }
 
-void Boss77Dying(int s) { DrawDroneHalf(s); }
+static void MidBoss6aDying(int s) { DrawDroneHalf(s); }
 
 int DronePillar(int s) {
     T.intangible[s] = 1;
@@ -208,7 +209,7 @@ int DronePillar(int s) {
     return 3;
 }
 
-void Boss82Attack(int s) { BastionAttack(s); }
+static void MidBoss6bAttack(int s) { BastionAttack(s); }
 
 int BastionMine(int s) {
     Entry(s);
@@ -232,10 +233,10 @@ int BastionMine(int s) {
     return 3;
 }
 
-void Boss84Attack(int s) { GunshipAttack(s); }
+static void Boss6Attack(int s) { GunshipAttack(s); }
 
 // On its way down it first flies back to the middle of the top.
-void Boss84Dying(int s) {
+static void Boss6Dying(int s) {
     const float dx = 320 - T.x[s], dy = 140 - T.y[s];
     if (dx * dx + dy * dy <= 9) {
         T.x[s] = 320;
@@ -248,7 +249,7 @@ void Boss84Dying(int s) {
 }
 
 // The second form starts where the first died, at rest.
-void Boss84Ending(int s) { T.speed[s] = 0; }
+static void Boss6Ending(int s) { T.speed[s] = 0; }
 
 int GunshipSideGun(int s) {
     T.intangible[s] = 1;
@@ -305,24 +306,41 @@ int GunshipShell(int s) {
     return 3;
 }
 
-void Boss87Attack(int s) { GunshipSecondFormAttack(s); }
+static void Boss6Form2Attack(int s) { GunshipSecondFormAttack(s); }
 
 // The stage music fades out over the first hundred frames of the fall.
-void Boss87Dying(int s) {
+static void Boss6Form2Dying(int s) {
     const int age = T.age[s];
     if (age >= -200 && age < -100) EngineInterface->Channel_SetVolume(BgmChannel, (-100 - age) * BgmVolume / 100);
 }
 
 // The wreck gives way to the final form, with its own music.
-void Boss87Ending(int s) {
+static void Boss6Form2Ending(int s) {
     EndWithSound(s);
-    if (SpawnEnemy(39, 0, 0, 150, 188, T.x[s], T.y[s], 0.5, 0.5, 180, 0.7, 0, 88, 3000, 255) >= 0)
+    if (SpawnEnemy(39, 0, 0, 150, 188, T.x[s], T.y[s], 0.5, 0.5, 180, 0.7, 0, MT_BOSS6_FINAL, 3000, 255) >= 0)
         BossSlot = LastSpawnedSlot;
     EngineInterface->Stream_Free(BgmChannel);
     const HSTREAM music = EngineInterface->Stream_Load("Music/finalboss.mp3");
     BgmChannel = EngineInterface->Stream_Play(music, true, MusicVolume(100));
 }
 
-void Boss88Attack(int s) { FinalFormAttack(s); }
+static void Boss6FinalAttack(int s) { FinalFormAttack(s); }
 
-void Boss88Dying(int s) { FinalPicture(s); }
+static void Boss6FinalDying(int s) { FinalPicture(s); }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_MIDBOSS6A, .endAge = -80, .end = End::MidBossConvert, .attack = MidBoss6aAttack, .dying = MidBoss6aDying},
+    {.type = MT_MIDBOSS6B, .loopAt = 1300, .loopTo = 100, .endAge = -40, .end = End::MidBossQuiet, .attack = MidBoss6bAttack},
+    {.type = MT_BOSS6, .loopAt = 2750, .loopTo = 499, .onTrigger = OWN, .endAge = -100, .end = End::NextForm, .nextType = MT_BOSS6_FORM2, .nextAge = 150, .attack = Boss6Attack, .dying = Boss6Dying, .ending = Boss6Ending},
+    {.type = MT_BOSS6_FORM2, .loopAt = 1400, .loopTo = 400, .onTrigger = OWN | CONVERT, .endAge = -20, .end = End::Custom, .attack = Boss6Form2Attack, .dying = Boss6Form2Dying, .ending = Boss6Form2Ending},
+    {.type = MT_BOSS6_FINAL, .loopAt = 1500, .loopTo = 300, .onTrigger = OWN | CONVERT, .endAge = -50, .end = End::StageClear, .clearFrame = 99850, .attack = Boss6FinalAttack, .dying = Boss6FinalDying},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage6BossForms = Forms;

@@ -9,6 +9,7 @@
 #include "enemies/behaviours.h"
 #include "enemies/boss.h"
 #include "enemies/boss_late.h"
+#include "enemies/boss_rows.h"
 #include "enemies/bullets.h"
 #include "engine/platform.h"
 #include "playfield/items.h"
@@ -108,23 +109,23 @@ void ThirdFormAttack(int s) {
 
 }  // namespace
 
-void Boss89Attack(int s) {
+static void TrueBossAttack(int s) {
     Wings(s);
     FirstFormAttack(s);
 }
 
-void Boss90Attack(int s) {
+static void TrueBossForm2Attack(int s) {
     Wings(s);
     SecondFormAttack(s);
 }
 
-void Boss92Attack(int s) {
+static void TrueBossForm3Attack(int s) {
     Wings(s);
     ThirdFormAttack(s);
 }
 
 // While it falls, bullets from anything turn into items every 8 frames.
-void Boss92Dying(int s) {
+static void TrueBossForm3Dying(int s) {
     Wings(s);
     if (T.age[s] % 8 == 0) ConvertBulletsToItems();
 }
@@ -146,3 +147,18 @@ int TrueBossSatellite(int s) {
     if (age > 200) T.speed[s] += 0.05f;
     return 3;
 }
+
+// This stage's boss forms, each naming the routines above that run it
+// (see BossForm for what a row leaves out).
+namespace {
+using namespace boss_rows;
+// clang-format off
+const BossForm Forms[] = {
+    {.type = MT_TRUEBOSS, .entry = E::TrueBoss, .hpAtMost = 3300, .onTrigger = OWN | CONVERT, .deathAge = 0, .nextType = MT_TRUEBOSS_FORM2, .attack = TrueBossAttack},
+    {.type = MT_TRUEBOSS_FORM2, .entry = E::TrueBoss, .loopAt = 1500, .loopTo = 100, .hpAtMost = 1500, .onTrigger = OWN | CONVERT, .deathAge = 0, .nextType = MT_TRUEBOSS_FORM3, .attack = TrueBossForm2Attack},
+    {.type = MT_TRUEBOSS_FORM3, .entry = E::TrueBoss, .onTrigger = OWN | CONVERT, .deathAge = -300, .endAge = -50, .end = End::StageClear, .clearFrame = 99850, .attack = TrueBossForm3Attack, .dying = TrueBossForm3Dying},
+};
+// clang-format on
+}  // namespace
+
+constinit const std::span<const BossForm> Stage7BossForms = Forms;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "enemies/enemy_type_ids.h"
+
 // Runs one frame of an enemy's type-specific behaviour; returns its drawing
 // mode 0..9 (anything else draws nothing).
 using BehaviourFn = int (*)(int slot);
@@ -47,7 +49,8 @@ struct EnemyTypeExtras {
 };
 
 struct EnemyTypeRow {
-    BehaviourFn behaviour;  // null: not built, drawn with drawMode and inert
+    EnemyTypeId id;         // the type this row is
+    BehaviourFn behaviour;  // every type 1..92 has one
     int8_t drawMode;        // the mode the behaviour returns in its normal state
     int16_t entry;
     uint8_t explosions;  // KillEnemy's explosions

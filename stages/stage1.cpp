@@ -1,5 +1,6 @@
 // Stage 1: a corridor of wall panels flying at the camera, waves of small
 // fliers, the mid-boss at 2400 and the boss with two escorts at 4960.
+#include "enemies/enemy_type_ids.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/layers.h"
 #include "playfield/player.h"
@@ -27,15 +28,16 @@ constexpr Spawn Drifter(Num x, float hp) { return DRIFTER.X(x).Hp(hp); }
 constexpr Spawn CROSSER_PAIR[] = {CROSSER.X(182).Heading(90), CROSSER.X(448).Heading(270)};
 constexpr Spawn TURRET_PAIR_4240[] = {Turret(224, 20, 255), Turret(416, 20, 254)};
 
-constexpr Spawn ESCORT = Template(6, 454, 128, 64, 82, 320, -64, 1, 1, 180, 0.7f, 0, 10, Lvl(400, -100), 255);
+constexpr Spawn ESCORT =
+    Template(6, 454, 128, 64, 82, 320, -64, 1, 1, 180, 0.7f, 0, MT_BOSS1_SIDE, Lvl(400, -100), 255);
 constexpr Spawn ESCORTS[] = {ESCORT, ESCORT.Alpha(254)};
 
 constexpr Arrival MID_BOSS = {
-    .boss = Template(35, 0, 883, 383, 141, 320, 556, 1.1f, 1.1f, 0, 0.85f, 0, 7, 800, 255),
+    .boss = Template(35, 0, 883, 383, 141, 320, 556, 1.1f, 1.1f, 0, 0.85f, 0, MT_MIDBOSS1, 800, 255),
 };
 constexpr Arrival BOSS = {
     .music = "Music/music1boss.mp3",
-    .boss = Template(6, 0, 794, 192, 166, 280, 120, 1, 1, 180, 0.8f, 0, 9, 1000, 255),
+    .boss = Template(6, 0, 794, 192, 166, 280, 120, 1, 1, 180, 0.8f, 0, MT_BOSS1, 1000, 255),
     .parts = ESCORTS,
 };
 

@@ -3,6 +3,7 @@
 // boss at 6500.
 #include "core/resources.h"
 #include "core/stage_state.h"
+#include "enemies/enemy_type_ids.h"
 #include "gfx/sprite.h"
 #include "playfield/layers.h"
 #include "stages/scroll_schedule.h"
@@ -42,12 +43,13 @@ constexpr Spawn WALKERS_3900[] = {Walker(90, -10, 3750, 0), Walker(270, 224, 380
 
 constexpr Arrival MID_BOSS = {
     .alarmS = 512,
-    .boss = Template(6, 531, 737, 259, 214, 320, 0, 1.1f, 1.1f, 0, 0.85f, 0, 19, 1000, 255).Params(112, 2500, -1),
+    .boss =
+        Template(6, 531, 737, 259, 214, 320, 0, 1.1f, 1.1f, 0, 0.85f, 0, MT_MIDBOSS2, 1000, 255).Params(112, 2500, -1),
 };
 constexpr Arrival BOSS = {
     .clearWork = true,
     .music = "Music/music2boss.mp3",
-    .boss = Template(36, 0, 0, 153, 204, 0, 180, 1, 1, 80, 0.8f, 0, 24, 3000, 255),
+    .boss = Template(36, 0, 0, 153, 204, 0, 180, 1, 1, 80, 0.8f, 0, MT_BOSS2, 3000, 255),
 };
 
 void Scene() {

@@ -4,6 +4,7 @@
 #include "core/resources.h"
 #include "core/stage_state.h"
 #include "core/state.h"
+#include "enemies/enemy_type_ids.h"
 #include "gfx/sprite.h"
 #include "playfield/effects.h"
 #include "playfield/layers.h"
@@ -63,7 +64,7 @@ constexpr Spawn BOMBERS_9950[] = {Bomber(270, 50), Bomber(370, 50)};
 
 constexpr Arrival MID_BOSS = {
     .alarmS = 512,
-    .boss = Template(36, 262, 417, 250, 94, 192, 510, 0.3f, 0.3f, 17.5, 0.8f, 0, 32, 2000, 155),
+    .boss = Template(36, 262, 417, 250, 94, 192, 510, 0.3f, 0.3f, 17.5, 0.8f, 0, MT_MIDBOSS3, 2000, 155),
 };
 // The boss rides on the last Warship: its variant is that ship's slot.
 constexpr Spawn LAST_WARSHIP[] = {WARSHIP.Pos(640, 60).Heading(250).Speed(2.25).Carrier()};
@@ -71,7 +72,7 @@ constexpr Arrival BOSS = {
     .before = LAST_WARSHIP,
     .clearWork = true,
     .music = "Music/music3boss.mp3",
-    .boss = Template(36, 0, 0, 120, 100, 640, 40, 0.5f, 0.5f, 0, 0.7f, 0, 35, 50000, 255).Child(),
+    .boss = Template(36, 0, 0, 120, 100, 640, 40, 0.5f, 0.5f, 0, 0.7f, 0, MT_BOSS3, 50000, 255).Child(),
 };
 
 void Scene() {

@@ -4,6 +4,7 @@
 // falls; the boss at 9700.
 #include "core/resources.h"
 #include "core/state.h"
+#include "enemies/enemy_type_ids.h"
 #include "gfx/sprite.h"
 #include "playfield/layers.h"
 #include "stages/stage_records.h"
@@ -78,13 +79,13 @@ constexpr Spawn TWIN_GUNS_8250[] = {TWIN_CARRIER_EAST, Pod(350), Pod(410), TWIN_
 constexpr Arrival MID_BOSS = {
     .alarmS = 512,
     .clearWork = true,
-    .boss = Template(36, 320, 0, 188, 173, 320, 580, 1, 1, 0, 0.8f, 0, 43, 2000, 255),
+    .boss = Template(36, 320, 0, 188, 173, 320, 580, 1, 1, 0, 0.8f, 0, MT_MIDBOSS4, 2000, 255),
 };
 // Spawned with no height: the boss's behaviour gives it its picture.
 constexpr Arrival BOSS = {
     .clearWork = true,
     .music = "Music/music4boss.mp3",
-    .boss = Template(36, 164, 148, 148, 0, 320, 80, 1.2f, 1.5f, 0, 0.7f, 0, 45, 5000, 255),
+    .boss = Template(36, 164, 148, 148, 0, 320, 80, 1.2f, 1.5f, 0, 0.7f, 0, MT_BOSS4, 5000, 255),
 };
 
 void Scene() {

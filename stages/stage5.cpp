@@ -11,6 +11,7 @@
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_type_ids.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/layers.h"
 #include "stages/stage_records.h"
@@ -76,17 +77,17 @@ constexpr Spawn CRAWLERS_10200[] = {Crawler(1, 100).Params(180, 4170, -1), Crawl
 constexpr Arrival MID_BOSS_ONE = {
     .alarmS = 36512 - 10 * 5500,
     .clearWork = true,
-    .boss = Template(36, 0, 0, 70, 82, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 60, 1200, 0),
+    .boss = Template(36, 0, 0, 70, 82, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, MT_MIDBOSS5A, 1200, 0),
 };
 constexpr Arrival MID_BOSS_TWO = {
     .alarmS = 36512 - 10 * 9600,
     .clearWork = true,
-    .boss = Template(36, 0, 210, 74, 76, 320, 120, 1, 1, 80, 0.8f, 0, 64, 2000, 0),
+    .boss = Template(36, 0, 210, 74, 76, 320, 120, 1, 1, 80, 0.8f, 0, MT_MIDBOSS5B, 2000, 0),
 };
 // The boss music starts with the warning, not here.
 constexpr Arrival BOSS = {
     .clearWork = true,
-    .boss = Template(36, 160, 160, 64, 80, 320, -32, 1, 1, 180, 0.7f, 0, 67, 5000, 255),
+    .boss = Template(36, 160, 160, 64, 80, 320, -32, 1, 1, 180, 0.7f, 0, MT_BOSS5, 5000, 255),
 };
 
 float& Scroll() { return BackdropScroll; }

@@ -9,6 +9,7 @@
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_type_ids.h"
 #include "playfield/layers.h"
 #include "stages/stage5.h"
 #include "stages/stage_records.h"
@@ -46,17 +47,17 @@ constexpr Spawn FANS[] = {FAN.X(288), FAN.X(352), FAN.X(240), FAN.X(400), FAN.X(
 constexpr Arrival MID_BOSS_ONE = {
     .alarmS = 36512 - 10 * 4000,
     .clearWork = true,
-    .boss = Template(36, 336, 64, 48, 64, 320, 240, 1.5f, 1.5f, 80, 0.8f, 0, 77, 2000, 0),
+    .boss = Template(36, 336, 64, 48, 64, 320, 240, 1.5f, 1.5f, 80, 0.8f, 0, MT_MIDBOSS6A, 2000, 0),
 };
 constexpr Arrival MID_BOSS_TWO = {
     .alarmS = 36512 - 10 * 11300,
     .clearWork = true,
-    .boss = Template(36, 600, 80, 92, 104, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 82, 1400, 255),
+    .boss = Template(36, 600, 80, 92, 104, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, MT_MIDBOSS6B, 1400, 255),
 };
 // The boss music follows the spawn (its own row).
 constexpr Arrival BOSS = {
     .clearWork = true,
-    .boss = Template(39, 300, 0, 200, 100, 320, -32, 1.5f, 1.5f, 180, 0.7f, 0, 84, 4500, 255),
+    .boss = Template(39, 300, 0, 200, 100, 320, -32, 1.5f, 1.5f, 180, 0.7f, 0, MT_BOSS6, 4500, 255),
 };
 
 // ---- backdrop -----------------------------------------------------------------

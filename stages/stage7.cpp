@@ -8,6 +8,7 @@
 #include "core/resources.h"
 #include "core/stage_state.h"
 #include "core/state.h"
+#include "enemies/enemy_type_ids.h"
 #include "engine/platform.h"
 #include "playfield/layers.h"
 #include "playfield/player.h"
@@ -126,7 +127,7 @@ void Resume() {
 }
 
 constexpr Arrival TRUE_BOSS = {
-    .boss = Template(36, 0, 0, 128, 150, 320, 160, 0.8f, 0.8f, 180, 0.7f, 0, 89, 5000, 255),
+    .boss = Template(36, 0, 0, 128, 150, 320, 160, 0.8f, 0.8f, 180, 0.7f, 0, MT_TRUEBOSS, 5000, 255),
 };
 
 constexpr Row GATED[] = {

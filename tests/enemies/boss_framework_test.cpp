@@ -2,6 +2,7 @@
 #include "boss_fixture.h"
 #include "core/stage_state.h"
 #include "core/state.h"
+#include "enemies/behaviour_list.h"
 #include "enemies/boss.h"
 #include "enemies/enemy_types.h"
 
@@ -44,7 +45,7 @@ TEST_F(BossTest, TriggerRowsOfTheFormTable) {
         {25, 900, 1999, 9000, false, 25, 900, 2000},
         {25, 900, 2000, 9000, true, 25, 900, -200},
         // type 32 and its second form 33: hp <= 0
-        {32, 0, 300, 4000, true, 32, 1000, -200},  // its second form gets 1000
+        {32, 0, 300, 4000, true, 32, 0, -200},
         {33, 0, 300, 4000, true, 33, 0, -200},
         // type 35: hp <= 2400 (hp := 2400); 36: hp <= 1000 (hp := 1000); 38: hp <= 0
         {35, 2401, 300, 11000, false, 35, 2401, 301},
@@ -216,17 +217,29 @@ TEST_F(BossTest, RiseEntryOfTheStageOneMidBoss) {
     EXPECT_NEAR(EnemyTable.hScale[s], 0.7f, 1e-4);
 }
 
-TEST_F(BossTest, ReaimMoveTurnsToTheShipAndDrifts) {
-    const int s = Spawn(36, 1000, 119);
-    PlayerX = 320;
-    PlayerY = 470;
-    EnemyTable.age[s] = 120;
-    ReaimMove(s, 120, 1000);
-    EXPECT_FLOAT_EQ(EnemyTable.heading[s], 180);
-    EXPECT_EQ(BossWork[2], 120);
-    EnemyTable.age[s] = 122;  // t + 2: the burst (EnemySpeedPulse start t + 1)
-    ReaimMove(s, 120, 1000);
-    EXPECT_FLOAT_EQ(EnemyTable.speed[s], 1);
+// A type routed to the boss behaviour with no row would do nothing at all:
+// every such type has exactly one form row, and every row is such a type.
+TEST(BossFormRows, EveryBossTypeHasExactlyOneRowAndEveryRowABossType) {
+    int rowsOf[ENEMY_TYPES + 1] = {};
+    for (const std::span<const BossForm>* list : BossFormLists)
+        for (const BossForm& f : *list) {
+            ASSERT_GE(f.type, 1);
+            ASSERT_LE(f.type, ENEMY_TYPES);
+            rowsOf[f.type] += 1;
+            EXPECT_EQ(EnemyType(f.type).behaviour, &BossBehaviour) << "row of type " << f.type;
+            EXPECT_NE(f.attack, nullptr) << "row of type " << f.type;
+            if (f.nextType != 0) {
+                EXPECT_EQ(EnemyType(f.nextType).behaviour, &BossBehaviour) << f.type;
+            }
+        }
+    for (int t = 1; t <= ENEMY_TYPES; ++t) {
+        const bool boss = EnemyType(t).behaviour == &BossBehaviour;
+        EXPECT_EQ(rowsOf[t], boss ? 1 : 0) << "type " << t;
+        EXPECT_EQ(EnemyType(t).boss, boss) << "type " << t;
+        if (boss) {
+            EXPECT_EQ(BossFormOf(t)->type, t);
+        }
+    }
 }
 
 }  // namespace

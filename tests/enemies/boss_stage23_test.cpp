@@ -60,6 +60,19 @@ TEST_F(Stage23BossTest, GroundMidBossFallsBackFrom4200AndClearsTheFightAt4250) {
     EXPECT_GE(EnemyTable.y[s], 700);
 }
 
+// The cruiser's second form is reached on hp <= 0 and, like every form so
+// reached, starts at its full health (stage 3 brings it in with 2000).
+TEST_F(Stage23BossTest, CruiserSecondFormStartsAtFullHealth) {
+    FrameCounter = 3000;
+    const int s = SpawnBoss(32, 2000, 320, 110);
+    EnemyTable.age[s] = 300;
+    EnemyTable.hp[s] = 0;
+    for (int f = 0; f < 200 && EnemyTable.type[s] == 32; ++f) UpdateEnemy(s);
+    ASSERT_EQ(EnemyTable.type[s], 33);
+    EXPECT_EQ(EnemyTable.hp[s], 2000);
+    EXPECT_EQ(EnemyTable.maxHp[s], 2000);
+}
+
 TEST_F(Stage23BossTest, CruiserLeavesFrom6800RisingEverFaster) {
     FrameCounter = 6799;
     const int s = SpawnBoss(32, 1500, 320, 110);
@@ -153,6 +166,40 @@ TEST_F(Stage23BossTest, BombIsUntouchableAtPlayLevel2) {
         for (int f = 1; f <= 41; ++f) UpdateEnemy(s);
         EXPECT_EQ(EnemyTable.intangible[s], level == 2 ? 1 : 0) << level;
         FreeSlot(EnemyTable, s);
+    }
+}
+
+// A bomb at heading 230 (speed 2) crosses x 150 after about 111 frames and
+// the enemy step's margin (x < 182 - (51 + 52 + 16)) after about 168. At PL 1
+// it is touchable, keeps that margin and so fires its volley at age 120; at
+// PL 2 it can never be taken off by the step and leaves at x 150.
+TEST_F(Stage23BossTest, BombLeavesByTheEnemyMarginAtPlayLevel1) {
+    struct Row {
+        int level;
+        int aliveAt, goneBy;  // ages
+    };
+    const Row rows[] = {{1, 160, 175}, {2, 105, 115}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "PL " << r.level);
+        ResetEnemyState();
+        ResetBulletState();
+        Difficulty = r.level;
+        const int b = SpawnBoss(38, 800, 320, 90);
+        EnemyTable.age[b] = 100;
+        const int s = SpawnEnemy(35, 116, 0, 51, 52, 320, 120, 1, 1, 230, 0.7f, 2, 39, r.level == 2 ? 50000 : 20, 255);
+        int darts = 0;
+        for (int age = 1; age <= r.goneBy && EnemyTable.free[s] == 0; ++age) {
+            const int before = Bullets();
+            UpdateEnemy(s);
+            darts += Bullets() - before;
+            if (age <= r.aliveAt) {
+                ASSERT_EQ(EnemyTable.free[s], 0) << "age " << age;
+            }
+        }
+        EXPECT_EQ(EnemyTable.free[s], 1);
+        if (r.level == 1) {
+            EXPECT_EQ(darts, 6);  // three at age 60 and three at age 120
+        }
     }
 }
 

@@ -8,62 +8,86 @@
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/enemy.h"
+#include "enemies/enemy_type_ids.h"
 #include "gfx/sprite.h"
 #include "playfield/field.h"
+#include "stages/stage_records.h"
+#include "stages/timeline.h"
 #include "tools/scene/scene.h"
 
 ArenaOptions Arena;
 
 namespace {
 
-struct Spawn {
-    int texture;
-    float srcX, srcY, srcW, srcH, x, y, hScale, vScale, heading, depth, speed;
-    int type;
-    float hp;
-    int alpha;
-};
-
-// A boss as its stage script spawns it. Later forms come in with the first
-// form's spawn, their own type and the health their form starts with.
+// A boss form as the arena brings it in: the spawn, the parts and the ship it
+// rides come from its stage's record (the arrival of its first form); later
+// forms come in with that spawn, their own type and the health their form
+// starts with.
 struct ArenaBoss {
     int type;  // the type asked for
     int stage;
-    int frame;  // the stage frame it arrives on
-    Spawn boss;
-    float formHp;  // 0: the spawn's health
-    bool params;   // ground boss: (112, scroll + 130, -1)
+    int firstForm;  // the type its stage's arrival spawns
+    float formHp;   // 0: the spawn's health
 };
 
-constexpr Spawn MidBoss1 = {35, 0, 883, 383, 141, 320, 556, 1.1f, 1.1f, 0, 0.85f, 0, 7, 800, 255};
-constexpr Spawn Boss1 = {6, 0, 794, 192, 166, 280, 120, 1, 1, 180, 0.8f, 0, 9, 1000, 255};
-constexpr Spawn MidBoss2 = {6, 531, 737, 259, 214, 320, 0, 1.1f, 1.1f, 0, 0.85f, 0, 19, 1000, 255};
-constexpr Spawn Boss2 = {36, 0, 0, 153, 204, 0, 180, 1, 1, 80, 0.8f, 0, 24, 3000, 255};
-constexpr Spawn MidBoss3 = {36, 262, 417, 250, 94, 192, 510, 0.3f, 0.3f, 17.5f, 0.8f, 0, 32, 2000, 155};
-constexpr Spawn Boss3 = {36, 0, 0, 120, 100, 640, 40, 0.5f, 0.5f, 0, 0.7f, 0, 35, 50000, 255};
-constexpr Spawn MidBoss4 = {36, 320, 0, 188, 173, 320, 580, 1, 1, 0, 0.8f, 0, 43, 2000, 255};
-constexpr Spawn Boss4 = {36, 164, 148, 148, 0, 320, 80, 1.2f, 1.5f, 0, 0.7f, 0, 45, 5000, 255};
-constexpr Spawn MidBoss5a = {36, 0, 0, 70, 82, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 60, 1200, 0};
-constexpr Spawn MidBoss5b = {36, 0, 210, 74, 76, 320, 120, 1, 1, 80, 0.8f, 0, 64, 2000, 0};
-constexpr Spawn Boss5 = {36, 160, 160, 64, 80, 320, -32, 1, 1, 180, 0.7f, 0, 67, 5000, 255};
-constexpr Spawn MidBoss6a = {36, 336, 64, 48, 64, 320, 240, 1.5f, 1.5f, 80, 0.8f, 0, 77, 2000, 0};
-constexpr Spawn MidBoss6b = {36, 600, 80, 92, 104, 320, 120, 1.5f, 1.5f, 80, 0.8f, 0, 82, 1400, 255};
-constexpr Spawn Boss6 = {39, 300, 0, 200, 100, 320, -32, 1.5f, 1.5f, 180, 0.7f, 0, 84, 4500, 255};
-constexpr Spawn FinalForm6 = {39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7f, 0, 88, 3000, 255};
-constexpr Spawn Boss7 = {36, 0, 0, 128, 150, 320, 160, 0.8f, 0.8f, 180, 0.7f, 0, 89, 5000, 255};
+// The final form of stage 6 is brought in by the dying second form, not by
+// the stage record.
+constexpr Spawn FINAL_FORM6 =
+    Template(39, 0, 0, 150, 188, 320, 140, 0.5f, 0.5f, 180, 0.7f, 0, MT_BOSS6_FINAL, 3000, 255);
+constexpr Arrival FINAL_FORM6_ARRIVAL = {.boss = FINAL_FORM6};
 
 constexpr ArenaBoss Bosses[] = {
-    {7, 1, 2400, MidBoss1, 0, false},     {9, 1, 4960, Boss1, 0, false},        {19, 2, 2300, MidBoss2, 0, true},
-    {20, 2, 2300, MidBoss2, 500, true},   {24, 2, 6500, Boss2, 0, false},       {25, 2, 6500, Boss2, 1200, false},
-    {32, 3, 3850, MidBoss3, 0, false},    {33, 3, 3850, MidBoss3, 2000, false}, {35, 3, 10700, Boss3, 0, false},
-    {36, 3, 10700, Boss3, 2400, false},   {38, 3, 10700, Boss3, 1000, false},   {43, 4, 3600, MidBoss4, 0, false},
-    {44, 4, 3600, MidBoss4, 1500, false}, {45, 4, 9700, Boss4, 0, false},       {47, 4, 9700, Boss4, 5000, false},
-    {48, 4, 9700, Boss4, 5000, false},    {60, 5, 5500, MidBoss5a, 0, false},   {64, 5, 9600, MidBoss5b, 0, false},
-    {67, 5, 14550, Boss5, 0, false},      {68, 5, 14550, Boss5, 5000, false},   {69, 5, 14550, Boss5, 1, false},
-    {77, 6, 4000, MidBoss6a, 0, false},   {82, 6, 11300, MidBoss6b, 0, false},  {84, 6, 14700, Boss6, 0, false},
-    {87, 6, 14700, Boss6, 4500, false},   {88, 6, 14700, FinalForm6, 0, false}, {89, 7, 1500, Boss7, 0, false},
-    {90, 7, 1500, Boss7, 3300, false},    {92, 7, 1500, Boss7, 1500, false},
+    {MT_MIDBOSS1, 1, MT_MIDBOSS1, 0},
+    {MT_BOSS1, 1, MT_BOSS1, 0},
+    {MT_MIDBOSS2, 2, MT_MIDBOSS2, 0},
+    {MT_MIDBOSS2_BARE, 2, MT_MIDBOSS2, 500},
+    {MT_BOSS2, 2, MT_BOSS2, 0},
+    {MT_BOSS2_CORE, 2, MT_BOSS2, 1200},
+    {MT_MIDBOSS3, 3, MT_MIDBOSS3, 0},
+    {MT_MIDBOSS3_LASERS, 3, MT_MIDBOSS3, 2000},
+    {MT_BOSS3, 3, MT_BOSS3, 0},
+    {MT_BOSS3_FORM2, 3, MT_BOSS3, 2400},
+    {MT_BOSS3_FORM3, 3, MT_BOSS3, 1000},
+    {MT_MIDBOSS4, 4, MT_MIDBOSS4, 0},
+    {MT_MIDBOSS4_FORM2, 4, MT_MIDBOSS4, 1500},
+    {MT_BOSS4, 4, MT_BOSS4, 0},
+    {MT_BOSS4_FORM2, 4, MT_BOSS4, 5000},
+    {MT_BOSS4_FORM3, 4, MT_BOSS4, 5000},
+    {MT_MIDBOSS5A, 5, MT_MIDBOSS5A, 0},
+    {MT_MIDBOSS5B, 5, MT_MIDBOSS5B, 0},
+    {MT_BOSS5, 5, MT_BOSS5, 0},
+    {MT_BOSS5_OPEN, 5, MT_BOSS5, 5000},
+    {MT_BOSS5_FORM3, 5, MT_BOSS5, 1},
+    {MT_MIDBOSS6A, 6, MT_MIDBOSS6A, 0},
+    {MT_MIDBOSS6B, 6, MT_MIDBOSS6B, 0},
+    {MT_BOSS6, 6, MT_BOSS6, 0},
+    {MT_BOSS6_FORM2, 6, MT_BOSS6, 4500},
+    {MT_BOSS6_FINAL, 6, MT_BOSS6_FINAL, 0},
+    {MT_TRUEBOSS, 7, MT_TRUEBOSS, 0},
+    {MT_TRUEBOSS_FORM2, 7, MT_TRUEBOSS, 3300},
+    {MT_TRUEBOSS_FORM3, 7, MT_TRUEBOSS, 1500},
 };
+
+const StageRecord* const STAGE_RECORDS[8] = {nullptr, &STAGE1, &STAGE2, &STAGE3, &STAGE4, &STAGE5, &STAGE6, &STAGE7};
+
+// The arrival row of a stage that brings in the given first form.
+const Row* ArrivalRow(int stage, int firstForm) {
+    const StageRecord& r = *STAGE_RECORDS[stage];
+    for (Rows rows : {r.continuous, r.ungated, r.gated, r.tail})
+        for (const Row& row : rows)
+            if (row.arrival && row.arrival->boss.type == firstForm) return &row;
+    return nullptr;
+}
+
+// The arrival and its frame; the final form of stage 6 arrives with its
+// stage's boss.
+const Arrival* ArrivalOf(const ArenaBoss& a, int& frame) {
+    const bool finalForm = a.firstForm == MT_BOSS6_FINAL;
+    const Row* row = ArrivalRow(a.stage, finalForm ? MT_BOSS6 : a.firstForm);
+    if (!row) return nullptr;
+    frame = row->when.a;
+    return finalForm ? &FINAL_FORM6_ARRIVAL : row->arrival;
+}
 
 // A later form of the stage 4-7 bosses brought in on its own starts where
 // its earlier forms would have left it.
@@ -108,34 +132,36 @@ bool Spawned = false;
 int FightStart = -1;
 int FightEnd = -1;
 
-int SpawnRow(const Spawn& s, int type, float hp) {
-    return SpawnEnemy(s.texture, s.srcX, s.srcY, s.srcW, s.srcH, s.x, s.y, s.hScale, s.vScale, s.heading, s.depth,
-                      s.speed, type, hp, s.alpha);
-}
-
 void BringIn(const ArenaBoss& a) {
+    int frame = 0;
+    const Arrival* arrival = ArrivalOf(a, frame);
+    if (!arrival) return;
     if (SceneLevel) Difficulty = SceneLevel;
-    FrameCounter = a.frame - 1;  // the coming frame is the arrival frame
+    FrameCounter = frame - 1;  // the coming frame is the arrival frame
     for (float& w : BossWork) w = 0;
-    int ship = -1;
-    if (a.stage == 3 && a.boss.type == 35) {
-        // the last Warship, which the boss rides in on
-        ship = SpawnEnemy(38, 0, 83, 320, 202, 640, 60, 1, 1, 250, 0.86f, 2.25f, 27, 50000, 255);
-    }
+    // as the stage's arrival does: what comes before the boss (the ship the
+    // stage-3 boss rides in on), the boss, then its parts
+    float parent = ENEMY_SLOTS - 1;  // no parent yet
+    for (const Spawn& before : arrival->before) SpawnEntry(before, frame, 0, parent);
     // EnterBossPhase
     BossActive = 1;
     BossCuePlayed = 0;
-    const int s = SpawnRow(a.boss, a.type, a.formHp > 0 ? a.formHp : a.boss.hp);
+    Spawn boss = arrival->boss;
+    boss.type = a.type;
+    if (a.formHp > 0) boss.hp = a.formHp;
+    const int s = SpawnEntry(boss, frame, 0, parent);
     if (s < 0) return;
     BossSlot = s;
     if (a.formHp > 0) {
         // a later form starts where and as the first form left it
-        EnemyTable.maxHp[s] = a.boss.hp;
+        EnemyTable.maxHp[s] = arrival->boss.hp.c;
         const struct {
             int type;
             float x, y, scale, maxHp;
-        } later[] = {
-            {25, 320, 110, 1, 3000}, {33, 318, 110, 1, 2000}, {36, 320, 100, 1, 3600}, {38, 320, 100, 1, 3600}};
+        } later[] = {{MT_BOSS2_CORE, 320, 110, 1, 3000},
+                     {MT_MIDBOSS3_LASERS, 318, 110, 1, 2000},
+                     {MT_BOSS3_FORM2, 320, 100, 1, 3600},
+                     {MT_BOSS3_FORM3, 320, 100, 1, 3600}};
         for (const auto& l : later)
             if (l.type == a.type) {
                 EnemyTable.x[s] = l.x;
@@ -145,18 +171,12 @@ void BringIn(const ArenaBoss& a) {
                 EnemyTable.alpha[s] = 255;
             }
     }
-    if (a.params) {
-        EnemyTable.groundX[s] = 112;
+    if (boss.link == Link::Params) {
+        // the ground boss, on the backdrop where this arena's scroll has it
         EnemyTable.groundY[s] = BackdropScroll + 130;
-        EnemyTable.variant[s] = -1;
     }
-    if (ship >= 0) EnemyTable.variant[s] = static_cast<float>(ship);
     LateFormSetUp(a.type, s);
-    if (a.boss.type == 9) {
-        const float hp = 400 - 100 * Difficulty;
-        SpawnEnemy(6, 454, 128, 64, 82, 320, -64, 1, 1, 180, 0.7f, 0, 10, hp, 255);
-        SpawnEnemy(6, 454, 128, 64, 82, 320, -64, 1, 1, 180, 0.7f, 0, 10, hp, 254);
-    }
+    for (const Spawn& part : arrival->parts) SpawnEntry(part, frame, 0, parent);
 }
 
 }  // namespace
