@@ -151,7 +151,11 @@ TEST_F(AssetPack, EveryRectangleLiesInsideItsPictureAndShowsSomething) {
         ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= p.w && r.y + r.h <= p.h)
             << r.file << " " << r.name << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ") outside "
             << p.w << " x " << p.h;
-        EXPECT_TRUE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " is empty";
+        // A cell the game draws on purpose with nothing in it (the no-glyph key mark) is named so.
+        if (r.name.find("(empty)") != std::string::npos)
+            EXPECT_FALSE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " shows something";
+        else
+            EXPECT_TRUE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " is empty";
         ++checked;
     }
     EXPECT_GT(checked, 500);
@@ -281,6 +285,40 @@ TEST_F(AssetPack, ShipShotAndLaserAreSeeThroughInTheMiddle) {
     most = 0;
     for (int y = 0; y < 688; ++y) most = std::max<int>(most, laser.At(180, y)[3]);
     EXPECT_EQ(most, 255) << "enemy laser";
+}
+
+// Largest difference of any channel between two equally wide runs of rows.
+int RowsDiffer(const Picture& a, int rowA, const Picture& b, int rowB, int rows, int width) {
+    int most = 0;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < width * 4; ++i)
+            most = std::max(most, std::abs(a.At(0, rowA + j)[i] - b.At(0, rowB + j)[i]));
+    return most;
+}
+
+// Joins where the game swaps or wraps a scrolling picture in one frame: the rows shown after the swap must
+// be the rows shown before it, or the whole field jumps.
+TEST_F(AssetPack, ScrollingPicturesContinueWhereTheGameJoinsThem) {
+    // Stage 5's haze: at scroll 2177 the lower sheet jumps from source y 2630 - 2177 = 453 back to 0 ...
+    const Picture& lower = Pic("Graphics/stage5ba2.png");
+    const Picture& upper = Pic("Graphics/stage5ba4.png");
+    EXPECT_EQ(RowsDiffer(lower, 0, lower, 453, 370, lower.w), 0) << "stage 5 haze, scroll 2177";
+    // ... and the upper sheet's rows 2130..2499 slide in right above the lower sheet's row 0.
+    EXPECT_EQ(RowsDiffer(upper, 2499, lower, 0, 1, upper.w), 0) << "stage 5 haze, upper over lower";
+    // Stage 6's opening ground loops every 448 rows of its 370-row window.
+    const Picture& opening = Pic("Graphics/stage6ba2.png");
+    EXPECT_EQ(RowsDiffer(opening, 0, opening, 448, 370, opening.w), 0) << "stage 6 opening loop";
+    // Stage 5's last ground loops every 448 rows as well.
+    const Picture& fortress = Pic("Graphics/stage5ba5.jpg");
+    EXPECT_LE(RowsDiffer(fortress, 0, fortress, 448, 370, fortress.w), 24) << "stage 5 fortress loop (JPEG)";
+}
+
+// A shot-down gun pod becomes a ground wreck drawn from the same sheet at (64 x facing, 544): every facing
+// must show a wreck, or the wreck is invisible.
+TEST_F(AssetPack, GunPodWreckHasEveryFacing) {
+    const Picture& p = Pic("Graphics/enemy2.png");
+    for (int facing = 0; facing <= 4; ++facing)
+        EXPECT_TRUE(p.Visible(64 * facing + 16, 544 + 16, 32, 32)) << "facing " << facing;
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ def terrain(w, h, theme, offset, period):
     """Top-down ground: noise-shaded land with blocks (buildings, pads, craters) and roads."""
     ground_a, ground_b, block, block_dark = THEMES[theme]
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    gy = ys + offset
+    # taken round the loop first, so a looping sheet repeats to the last bit of rounding
+    gy = np.mod(ys + offset, period) if period else ys + offset
     seed = seed_of(theme)
     n = fbm(xs, gy, 96.0, period, seed)
     col = _mix(ground_b, ground_a, (n - 0.3) * 1.8)
@@ -124,9 +125,13 @@ def fog(w, h):
     return _img(np.ones((h, w, 3)) * np.array([0.85, 0.9, 1.0]), a)
 
 
-def overlay(w, h, seed):
+def overlay(w, h, seed, offset=0, fold=0):
+    """Stage 5's haze. Both sheets are cut from one field (row + offset) so the upper continues the lower
+    where the game stacks them; rows above `fold` repeat the `fold` rows below, because the game jumps that
+    far back up the lower sheet when the upper one starts to slide in."""
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    n = fbm(xs, ys, 140.0, 0, seed, 4)
+    gy = np.where(ys < fold, ys + fold, ys) + offset
+    n = fbm(xs, gy, 140.0, 0, seed, 4)
     a = np.clip((n - 0.55) * 2.5, 0, 0.7)
     col = np.ones((h, w, 3)) * np.array([0.9, 0.95, 0.92])
     return _img(col, a)
@@ -278,11 +283,9 @@ def window(w, h, left=183, right=457):
     title_im = text_image(h - 170, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
     im.alpha_composite(title_im, ((left - inner) // 2 - 20, 150))
     d.rectangle([560, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
-    for i, lab in enumerate(("SHOT", "LASER", "BOMB", "HYPER")):
-        t = text_image(150, 20, lab, 13, "#8090c0", align="left")
-        im.alpha_composite(t, (480, 40 + 30 * i))
+    # the right panel is the ship's: nothing on it pretends to show a value
     sh = ship(32, 48, "#d8e4f0")
-    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (520, 300))
+    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (520, 190))
     return im
 
 

@@ -483,6 +483,28 @@ def tank(w, h, color, facing):
     return im.resize((w, h), Image.LANCZOS)
 
 
+def pod_wreck(w, h, color, facing):
+    """A shot-down gun pod lying on the ground, burnt and smoking; turned like tank()."""
+    ss = 4
+    body = craft(w - 16, h - 16, "fan", color, "up")
+    arr = np.asarray(body).astype(np.float32)
+    arr[..., :3] *= np.array([0.42, 0.36, 0.34])
+    burnt = Image.fromarray(arr.astype(np.uint8), "RGBA")
+    im = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    W, H = w * ss, h * ss
+    d.ellipse([W * 0.12, H * 0.16, W * 0.88, H * 0.9], fill=(20, 16, 14, 120))  # scorch on the ground
+    im = im.resize((w, h), Image.LANCZOS)
+    im.alpha_composite(burnt, (8, 8))
+    d = ImageDraw.Draw(im)
+    for cx, cy, r, c in ((0.42, 0.5, 0.09, (255, 140, 40, 230)), (0.6, 0.42, 0.06, (255, 220, 120, 255)),
+                         (0.5, 0.62, 0.05, (255, 100, 30, 220))):
+        d.ellipse([w * (cx - r), h * (cy - r), w * (cx + r), h * (cy + r)], fill=c)
+    for cx, cy, r in ((0.35, 0.28, 0.1), (0.55, 0.2, 0.08), (0.68, 0.3, 0.07)):
+        d.ellipse([w * (cx - r), h * (cy - r), w * (cx + r), h * (cy + r)], fill=(70, 70, 78, 150))
+    return im.rotate(-45 * facing, resample=Image.BICUBIC)
+
+
 def craft(w, h, style, color, face="down", frame=0, bank=0.0, seed=0):
     """Enemy machines; face 'down' points the nose down the screen."""
     ss = 4 if max(w, h) <= 120 else (2 if max(w, h) <= 330 else 1)
