@@ -50,15 +50,15 @@ GLYPH_INK = 24  # glyph cells are drawn 20 px apart at 0.8 scale: ink wider than
 
 
 def bigglyph(w, h, ch, ink=GLYPH_INK):
-    """One menu glyph, centred in its cell. The game sets glyphs a fixed 25 cell pixels apart, so a glyph is
-    widened towards that pitch (a narrow one less) and words read as words, not spaced-out letters."""
+    """One menu glyph, centred in its cell. The game sets glyphs a fixed 25 cell pixels apart, so glyphs are
+    drawn large and squeezed to that pitch: words read as words, not spaced-out letters."""
     f = font(30, FONT_COND)
     bb = f.getbbox(ch, stroke_width=2)
     gw, gh = bb[2] - bb[0], bb[3] - bb[1]
     big = Image.new("RGBA", (gw + 4, gh + 4), (0, 0, 0, 0))
     ImageDraw.Draw(big).text((2 - bb[0], 2 - bb[1]), ch, font=f, fill=(255, 255, 255, 255), stroke_width=2,
                              stroke_fill=(10, 12, 30, 230))
-    sw = ink + 4 if big.width > 14 else big.width
+    sw = min(big.width, ink + 4)
     big = big.resize((sw, big.height), Image.LANCZOS) if sw != big.width else big
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     im.alpha_composite(big, ((w - big.width) // 2, max(0, (h - big.height) // 2)))
