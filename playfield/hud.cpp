@@ -10,6 +10,7 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "playfield/ship_livery.h"
 #include "playfield/sound.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -149,6 +150,7 @@ void DrawHyperGauge() {
 void DrawLives() {
     for (int i = 0; i < HUD_ICON_COUNT; ++i) {
         hgeSprite* icon = LifeIconSprites[i];
+        WearShipLivery(icon);
         if (i < Lives)
             icon->SetTextureRect(0, 0, 32, 48);
         else

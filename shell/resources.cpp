@@ -4,6 +4,7 @@
 
 #include <iterator>
 
+#include "playfield/ship_livery.h"
 #include "shell/settings.h"
 #include "shell/state.h"
 #include "shell/statehash.h"
@@ -206,6 +207,7 @@ void ResetResourceState() {
     for (HSTREAM& s : OneShotStreams) s = 0;
     NextOneShot = 0;
     BgmChannel = 0;
+    ResetShipLivery();
     // The engine that owned the textures is gone; the sprites go with it.
     delete TextFont;
     TextFont = nullptr;
