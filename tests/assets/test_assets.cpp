@@ -341,8 +341,8 @@ TEST_F(AssetPack, EnemyBulletsStandOutFromEveryStageBackdrop) {
     std::vector<BulletInk> bullets;
     const char* sheets[] = {"Graphics/bullet1.png", "Graphics/bullet3.png", "Graphics/bullet4.png",
                             "Graphics/bullet6.png"};
-    const char* kinds[] = {"pellet", "orb", "rice", "knife", "seed", "crystal", "drop", "ring r4 ", "flare",
-                           "spinning", "star", "dart", "bubble", "big", "long", "arrow", "huge", "great"};
+    const char* kinds[] = {"pellet",   "orb",  "rice", "knife",  "seed", "crystal", "drop",  "ring r4 ", "flare",
+                           "spinning", "star", "dart", "bubble", "big",  "long",    "arrow", "huge",     "great"};
     for (const RectRow& r : ReadInventory()) {
         if (std::find(std::begin(sheets), std::end(sheets), r.file) == std::end(sheets)) continue;
         if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return r.name.rfind(k, 0) == 0; }))

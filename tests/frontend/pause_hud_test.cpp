@@ -235,7 +235,8 @@ TEST_F(HudTest, ComboShowsFromTenOrDuringABossFight) {
         uint8_t bossFight;
         const char* shown;
     };
-    const ComboCase cases[] = {{9, 0, ""}, {10, 0, "10"}, {123, 0, "123"}, {1, 1, "1"}, {9, 1, "9"}, {0, 1, ""}, {0, 0, ""}};
+    const ComboCase cases[] = {{9, 0, ""},  {10, 0, "10"}, {123, 0, "123"}, {1, 1, "1"},
+                               {9, 1, "9"}, {0, 1, ""},    {0, 0, ""}};
     for (const ComboCase& c : cases) {
         SCOPED_TRACE(c.combo * 10 + c.bossFight);
         ComboDisplay = c.combo;

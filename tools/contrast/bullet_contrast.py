@@ -3,9 +3,11 @@
 # moment of each stage. Each moment is shot twice by the runner (same seed, same
 # pilot, so the same frame): once with the pack as built and once with the bullet
 # sheets painted empty. Pixels that differ are bullet pixels; the second shot is
-# the backdrop behind them. Prints, per stage, the mean luminance difference
-# between bullet and backdrop (0..255) and the share of bullet pixels that differ
-# from their backdrop by less than 48 levels (hard to see).
+# the backdrop behind them. A bullet is seen by its most distinct part (a white
+# core on a dark ground, a dark outline on a light one), so each bullet pixel
+# counts the largest luminance difference within 3 pixels of it. Prints, per
+# stage, the mean of that (0..255) and the share of bullet pixels where it stays
+# under 64 levels (hard to see), besides the plain per-pixel mean.
 #
 #   bullet_contrast.py RUNNER PACK PASSWORD [--keep DIR] [STAGE...]
 #
@@ -33,7 +35,8 @@ MOMENTS = {
 START = "300 301 ENTER\n340 341 ENTER\n380 381 ENTER\n"
 PLAY_FROM = 450  # engine frame by which the stage has finished its lead-in
 BULLET_SHEETS = ["Graphics/bullet%d.png" % i for i in range(1, 8)]
-FAINT = 48
+FAINT = 64
+REACH = 3
 
 
 def bulletless_pack(pack, password, work):
@@ -72,15 +75,26 @@ def luma(a):
     return a[..., 0] * 0.299 + a[..., 1] * 0.587 + a[..., 2] * 0.114
 
 
+def nearby_max(d):
+    h, w = d.shape
+    p = np.pad(d, REACH)
+    return np.max([p[REACH + dy:REACH + dy + h, REACH + dx:REACH + dx + w]
+                   for dy in range(-REACH, REACH + 1) for dx in range(-REACH, REACH + 1)], axis=0)
+
+
 def measure(with_bullets, without):
-    diffs = []
+    plain, seen = [], []
     for a, b in zip(with_bullets, without):
         x = np.asarray(Image.open(a).convert("RGB")).astype(np.float64)[:, 183:457]
         y = np.asarray(Image.open(b).convert("RGB")).astype(np.float64)[:, 183:457]
         bullet = np.abs(x - y).max(axis=2) > 24
-        diffs.append(np.abs(luma(x) - luma(y))[bullet])
-    d = np.concatenate(diffs)
-    return len(d), d.mean() if len(d) else 0.0, (d < FAINT).mean() if len(d) else 0.0
+        d = np.abs(luma(x) - luma(y)) * bullet
+        plain.append(d[bullet])
+        seen.append(nearby_max(d)[bullet])
+    p, v = np.concatenate(plain), np.concatenate(seen)
+    if not len(p):
+        return 0, 0.0, 0.0, 0.0
+    return len(p), p.mean(), v.mean(), (v < FAINT).mean()
 
 
 def main(argv):
@@ -101,14 +115,16 @@ def main(argv):
         with ThreadPoolExecutor(2) as ex:
             jobs = {(s, t): ex.submit(shoot, runner, p, s, work, t) for s in stages for t, p in
                     (("bullets", pack), ("backdrop", empty))}
-            print("stage  bullet_px  mean_luma_diff  faint_share(<%d)" % FAINT)
+            print("stage  bullet_px  mean_diff  seen_diff  hard_to_see(<%d)" % FAINT)
             for s in stages:
                 shots = jobs[(s, "bullets")].result()
-                n, mean, faint = measure(shots, jobs[(s, "backdrop")].result())
+                backdrops = jobs[(s, "backdrop")].result()
+                n, mean, seen, faint = measure(shots, backdrops)
                 if keep:
-                    for shot in shots:
-                        shutil.copy(shot, os.path.join(keep, "stage%d_%s" % (s, os.path.basename(shot))))
-                print("%5d  %9d  %14.1f  %16.2f" % (s, n, mean, faint), flush=True)
+                    for tag, files in (("", shots), ("backdrop_", backdrops)):
+                        for shot in files:
+                            shutil.copy(shot, os.path.join(keep, "stage%d_%s%s" % (s, tag, os.path.basename(shot))))
+                print("%5d  %9d  %9.1f  %9.1f  %16.2f" % (s, n, mean, seen, faint), flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     return 0
