@@ -17,6 +17,7 @@ constexpr int KEY_ROWS = 8;
 constexpr float CELL = 36.0f;
 constexpr float PANEL_SCALE = 0.8f;
 constexpr int HIGHEST_KEY_CODE = 221;
+constexpr int ESCAPE_KEY_CODE = 27;
 
 // The key configuration waits for a key in the EasyFlag byte; the difficulty
 // select clears it before any game.
@@ -112,6 +113,12 @@ void LeaveOptions() {
 
 void CaptureKey() {
     if (InputFlags[LATCH_CONFIRM] != 0.0f) return;  // the confirm key must be released first
+    // Escape backs out of the wait, as in every other menu, and keeps the old key.
+    if (EngineInterface->Input_GetKeyState(ESCAPE_KEY_CODE)) {
+        WaitingForKey = 0;
+        HoldLatches(0, LATCH_RIGHT);
+        return;
+    }
     for (int code = 0; code <= HIGHEST_KEY_CODE; ++code) {
         if (!EngineInterface->Input_GetKeyState(code)) continue;
         KeyBindings[MenuCursor] = code;
@@ -226,6 +233,8 @@ void KeyConfigFrame() {
         if (MenuPress(LATCH_UP)) MenuCursor = MenuCursor <= 0 ? KEY_ROWS - 1 : MenuCursor - 1;
     }
 
+    // Drawn before the panel, which then sets every field of the shared sprite as before.
+    if (WaitingForKey) DrawCell(0, 800, 320, 32, static_cast<float>(PanelSlideB) - 592, 62, MENU_WHITE);
     DrawKeyPanel();
 
     if (!GameWindowInFront()) return;

@@ -37,6 +37,7 @@ constexpr PauseEntry PAUSE_MENU[PAUSE_ENTRIES] = {
 };
 constexpr float ENTRY_SRC_X = 76, ENTRY_W = 164, ENTRY_H = 22;
 constexpr float ENTRY_X = 195, ENTRY_Y = 396;
+constexpr float CAPTION_PAUSED_Y = 0, CAPTION_GAME_OVER_Y = 22;
 
 void ResumeOrContinue() {
     PauseState = 2;
@@ -74,6 +75,10 @@ void DrawPauseScreen() {
     SharedSprite->SetHotSpot(0, 0);
     SharedSprite->SetTexture(MenuTexture);
     const uint32_t alpha = static_cast<uint32_t>(25 * PauseFade) << 24;
+    // Caption above the entries: PAUSED, or GAME OVER at the continue. The loop below sets the sprite anew.
+    SharedSprite->SetColor(alpha | 0x00FFFFFFu);
+    SharedSprite->SetTextureRect(ENTRY_SRC_X, Lives < 0 ? CAPTION_GAME_OVER_Y : CAPTION_PAUSED_Y, ENTRY_W, ENTRY_H);
+    SharedSprite->Render(ENTRY_X, ENTRY_Y - ENTRY_H - 8);
     for (int i = 0; i < PAUSE_ENTRIES; ++i) {
         SharedSprite->SetColor(alpha | (i == PauseCursor ? 0x00FFFF00u : 0x00FFFFFFu));
         const float srcY = Lives < 0 ? PAUSE_MENU[i].gameOverSrcY : PAUSE_MENU[i].srcY;

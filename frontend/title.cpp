@@ -87,13 +87,15 @@ struct SelectPanel {
     float offsetX;
 };
 constexpr SelectPanel DIFFICULTY_PANEL = {0, -208};
+// The entries not chosen sink back, darker as well as fainter, so the choice stands out at a glance.
+constexpr uint32_t SELECT_DIM = 0x78707070;
 constexpr SelectPanel SHIP_PANEL = {360, -608};
 
 void DrawSelectPanel(const SelectPanel& panel, int selected) {
     for (int i = 0; i < 3; ++i) {
         SharedSprite->SetHotSpot(0, 0);
         SharedSprite->SetZ(PANEL_DEPTH);
-        SharedSprite->SetColor(i == selected ? MENU_WHITE : MENU_FAINT);
+        SharedSprite->SetColor(i == selected ? MENU_WHITE : SELECT_DIM);
         SharedSprite->SetTextureRect(0, panel.srcY + 120.0f * i, 320, 110);
         SharedSprite->RenderEx(PanelSlideA + panel.offsetX, 60.0f + 140.0f * i, 0, PANEL_SCALE, PANEL_SCALE);
     }

@@ -15,6 +15,7 @@
 #include "playfield/field.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "playfield/ship_livery.h"
 
 hgeSprite* LifeIconSprites[HUD_ICON_COUNT] = {};
 hgeSprite* FpsSprites[5] = {};
@@ -130,6 +131,8 @@ float BossBarWidth() {
 }
 
 void DrawBossBar() {
+    // Parked, the bar would sit over the left-hand panel: it is drawn only once it starts to slide in.
+    if (HudSlideX >= 0) return;
     const double xb = -102 - 1.6 * HudSlideX;
     SharedSprite->SetTextureRect(0, 148, 263, 16);
     SharedSprite->Render(static_cast<float>(xb + 3), 34.5f);
@@ -147,25 +150,31 @@ void DrawHyperGauge() {
 void DrawLives() {
     for (int i = 0; i < HUD_ICON_COUNT; ++i) {
         hgeSprite* icon = LifeIconSprites[i];
+        WearShipLivery(icon);
         if (i < Lives)
             icon->SetTextureRect(0, 0, 32, 48);
         else
             ShowNothing(icon);
-        icon->RenderEx(220 + 24.0f * i + HudSlideX / 7, 88 - HudSlideY / 2, 0, 0.5f, 0.5f);
+        // The icons ride with their panel, out of the field with it during a boss fight.
+        icon->RenderEx(220 + 24.0f * i + HudSlideX, 88 + HudSlideY, 0, 0.5f, 0.5f);
     }
 }
 
+// Over the boss and its bullets: faint, and only a combo that exists.
+constexpr uint32_t COMBO_DIGIT_COLOUR = 0x5000007E;
+constexpr uint32_t COMBO_LABEL_COLOUR = 0x500000FF;
+
 void DrawCombo() {
-    if (!(ComboDisplay > 9 || BossActive)) return;
+    if (!(ComboDisplay > 9 || BossActive) || ComboDisplay <= 0) return;
     hgeSprite* const* sprites = ScoreDigitSprites;
     hgeSprite* label = ScoreDigitSprites[4];
     for (int l = 0; l < 5; ++l) {
         sprites[l]->SetBlendMode(BLEND_COLORADD_ALPHAADD);
         sprites[l]->SetZ(0.1f);
-        sprites[l]->SetColor(0xFF00007E);
+        sprites[l]->SetColor(COMBO_DIGIT_COLOUR);
     }
     const int count = DrawLeft(sprites, ComboDisplay, 4, 198, 32, 120, 2.5f);
-    label->SetColor(0xFF0000FF);
+    label->SetColor(COMBO_LABEL_COLOUR);
     label->SetTextureRect(170, 236, 30, 20);
     label->RenderEx(198 + 32.0f * count, 135, 0, 2.5f, 2.5f);
     for (int l = 0; l < 5; ++l) {

@@ -54,9 +54,11 @@ void MoveByKind(BackgroundLayer& l, ScreenPoint (&p)[4]) {
     }
 }
 
+// One grey: the brightness is truncated once and repeated in each channel, so
+// a fraction cannot spill into green and blue and shimmer as the tunnel moves.
 uint32_t LayerColour(float alpha, float b) {
-    return static_cast<uint32_t>(alpha * 16777216.0) + static_cast<uint32_t>(b * 65536.0) +
-           static_cast<uint32_t>(b * 256.0) + static_cast<uint32_t>(b);
+    const uint32_t grey = static_cast<uint32_t>(b);
+    return static_cast<uint32_t>(alpha * 16777216.0) + grey * 0x010101u;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "gfx/sprite.h"
 #include "playfield/bomb_hyper.h"
 #include "playfield/items.h"
+#include "playfield/ship_livery.h"
 #include "playfield/shots.h"
 
 KL_DEFINE_STATE(PlayerState, PLAYER_STATE)
@@ -100,6 +101,7 @@ void DrawShip() {
         sy = 48;
     }
     const uint32_t rg = static_cast<uint32_t>(255 - 32 * (InvulnTimer % 8)) & 0xFF;
+    WearShipLivery(PlayerSprite);
     PlayerSprite->SetTextureRect(sx, sy, 32, 48);
     PlayerSprite->SetColor(0xFF0000FF | rg << 16 | rg << 8);
     PlayerSprite->RenderEx(PlayerX, PlayerY, 0, 1.0f, DeathStretch);

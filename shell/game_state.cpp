@@ -26,6 +26,7 @@
 #include "playfield/layers.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
+#include "playfield/ship_livery.h"
 #include "shell/lifecycle.h"
 
 namespace {
@@ -34,7 +35,7 @@ namespace {
 const StateGroup* const GAME_STATE[] = {
     &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
     &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
-    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState,
+    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState,
 };
 
 }  // namespace

@@ -151,7 +151,11 @@ TEST_F(AssetPack, EveryRectangleLiesInsideItsPictureAndShowsSomething) {
         ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.x + r.w <= p.w && r.y + r.h <= p.h)
             << r.file << " " << r.name << " (" << r.x << ", " << r.y << ", " << r.w << ", " << r.h << ") outside "
             << p.w << " x " << p.h;
-        EXPECT_TRUE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " is empty";
+        // A cell the game draws on purpose with nothing in it (the no-glyph key mark) is named so.
+        if (r.name.find("(empty)") != std::string::npos)
+            EXPECT_FALSE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " shows something";
+        else
+            EXPECT_TRUE(p.Visible(r.x, r.y, r.w, r.h)) << r.file << " " << r.name << " is empty";
         ++checked;
     }
     EXPECT_GT(checked, 500);
@@ -281,6 +285,140 @@ TEST_F(AssetPack, ShipShotAndLaserAreSeeThroughInTheMiddle) {
     most = 0;
     for (int y = 0; y < 688; ++y) most = std::max<int>(most, laser.At(180, y)[3]);
     EXPECT_EQ(most, 255) << "enemy laser";
+}
+
+// Largest difference of any channel between two equally wide runs of rows.
+int RowsDiffer(const Picture& a, int rowA, const Picture& b, int rowB, int rows, int width) {
+    int most = 0;
+    for (int j = 0; j < rows; ++j)
+        for (int i = 0; i < width * 4; ++i)
+            most = std::max(most, std::abs(a.At(0, rowA + j)[i] - b.At(0, rowB + j)[i]));
+    return most;
+}
+
+// Joins where the game swaps or wraps a scrolling picture in one frame: the rows shown after the swap must
+// be the rows shown before it, or the whole field jumps.
+TEST_F(AssetPack, ScrollingPicturesContinueWhereTheGameJoinsThem) {
+    // Stage 5's haze: at scroll 2177 the lower sheet jumps from source y 2630 - 2177 = 453 back to 0 ...
+    const Picture& lower = Pic("Graphics/stage5ba2.png");
+    const Picture& upper = Pic("Graphics/stage5ba4.png");
+    EXPECT_EQ(RowsDiffer(lower, 0, lower, 453, 370, lower.w), 0) << "stage 5 haze, scroll 2177";
+    // ... and the upper sheet's rows 2130..2499 slide in right above the lower sheet's row 0.
+    EXPECT_EQ(RowsDiffer(upper, 2499, lower, 0, 1, upper.w), 0) << "stage 5 haze, upper over lower";
+    // Stage 6's opening ground loops every 448 rows of its 370-row window.
+    const Picture& opening = Pic("Graphics/stage6ba2.png");
+    EXPECT_EQ(RowsDiffer(opening, 0, opening, 448, 370, opening.w), 0) << "stage 6 opening loop";
+    // Stage 5's last ground loops every 448 rows as well.
+    const Picture& fortress = Pic("Graphics/stage5ba5.jpg");
+    EXPECT_LE(RowsDiffer(fortress, 0, fortress, 448, 370, fortress.w), 24) << "stage 5 fortress loop (JPEG)";
+}
+
+// A shot-down gun pod becomes a ground wreck drawn from the same sheet at (64 x facing, 544): every facing
+// must show a wreck, or the wreck is invisible.
+TEST_F(AssetPack, GunPodWreckHasEveryFacing) {
+    const Picture& p = Pic("Graphics/enemy2.png");
+    for (int facing = 0; facing <= 4; ++facing)
+        EXPECT_TRUE(p.Visible(64 * facing + 16, 544 + 16, 32, 32)) << "facing " << facing;
+}
+
+// Luminance percentile (0..100) of a picture's pixels, optionally under stage 3's fog at its drawn alpha.
+double LumaPercentile(std::vector<double>& l, double pct) {
+    const size_t k = static_cast<size_t>(pct / 100 * (l.size() - 1));
+    std::nth_element(l.begin(), l.begin() + static_cast<std::ptrdiff_t>(k), l.end());
+    return l[k];
+}
+double LumaF(const unsigned char* p) { return p[0] * 0.299 + p[1] * 0.587 + p[2] * 0.114; }
+
+// Every enemy bullet keeps a white-hot core and a dark outline. Against each stage's backdrop (its ground
+// pictures; stage 3's under its fog, drawn at alpha 155) the worst bullet must still clear the backdrop by
+// a margin: its core brighter than 90% of the backdrop, or its outline darker than 90% of it. Prints the
+// margin per stage; before the backdrops were calmed the worst were 55, 45, 65, 76, 37, 58 and -4.
+TEST_F(AssetPack, EnemyBulletsStandOutFromEveryStageBackdrop) {
+    struct BulletInk {
+        std::string name;
+        double core, outline;
+    };
+    std::vector<BulletInk> bullets;
+    const char* sheets[] = {"Graphics/bullet1.png", "Graphics/bullet3.png", "Graphics/bullet4.png",
+                            "Graphics/bullet6.png"};
+    const char* kinds[] = {"pellet",   "orb",  "rice", "knife",  "seed", "crystal", "drop",  "ring r4 ", "flare",
+                           "spinning", "star", "dart", "bubble", "big",  "long",    "arrow", "huge",     "great"};
+    for (const RectRow& r : ReadInventory()) {
+        if (std::find(std::begin(sheets), std::end(sheets), r.file) == std::end(sheets)) continue;
+        if (std::none_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return r.name.rfind(k, 0) == 0; }))
+            continue;
+        if (r.name.find("cut one row") != std::string::npos) continue;
+        const Picture& p = Pic(r.file);
+        BulletInk ink{r.name, 0, 255};
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (p.At(x, y)[3] >= 200) {
+                    ink.core = std::max(ink.core, LumaF(p.At(x, y)));
+                    ink.outline = std::min(ink.outline, LumaF(p.At(x, y)));
+                }
+        if (ink.core > 0) bullets.push_back(ink);
+    }
+    ASSERT_GT(bullets.size(), 200u);
+
+    const std::vector<std::vector<std::string>> stages = {
+        {"Graphics/backam1.jpg", "Graphics/backam2.jpg"},
+        {"Graphics/stage2ba.jpg"},
+        {"Graphics/stage3ba.jpg"},
+        {"Graphics/backam4.jpg", "Graphics/backam3.jpg"},
+        {"Graphics/stage5ba.jpg", "Graphics/stage5ba3.jpg", "Graphics/stage5ba5.jpg"},
+        {"Graphics/stage6ba.jpg", "Graphics/stage6ba2.png", "Graphics/stage6ba3.jpg"},
+        {"Graphics/stage7ba.jpg"},
+    };
+    const Picture& fog = Pic("Graphics/fog.png");
+    for (size_t s = 0; s < stages.size(); ++s) {
+        std::vector<double> l;
+        for (const std::string& file : stages[s]) {
+            const Picture& p = Pic(file);
+            for (int y = 0; y < p.h; ++y)
+                for (int x = 0; x < p.w; ++x) {
+                    double v = LumaF(p.At(x, y));
+                    if (s == 2) {
+                        const unsigned char* f = fog.At(x % fog.w, y % fog.h);
+                        const double a = f[3] / 255.0 * 155 / 255;
+                        v = v * (1 - a) + LumaF(f) * a;
+                    }
+                    l.push_back(v);
+                }
+        }
+        const double p10 = LumaPercentile(l, 10), p90 = LumaPercentile(l, 90);
+        double worst = 1e9;
+        std::string worstName;
+        for (const BulletInk& b : bullets) {
+            const double margin = std::max(b.core - p90, p10 - b.outline);
+            if (margin < worst) worst = margin, worstName = b.name;
+        }
+        std::printf("stage %zu: backdrop luma p10 %.0f p90 %.0f, worst bullet margin %.0f (%s)\n", s + 1, p10, p90,
+                    worst, worstName.c_str());
+        EXPECT_GE(worst, 100) << "stage " << s + 1 << ", " << worstName;
+    }
+}
+
+// Types B and C fly their select-screen colours (red, gold): the same frames at the same places as type A's
+// picture, which keeps its white-blue ship.
+TEST_F(AssetPack, EachShipTypeFliesItsOwnColours) {
+    const Picture& a = Pic("Graphics/player1.png");
+    auto meanOf = [](const Picture& p, int c) {
+        double sum = 0, n = 0;
+        for (int y = 0; y < 144; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (p.At(x, y)[3] > 200) sum += p.At(x, y)[c], ++n;
+        return n ? sum / n : 0.0;
+    };
+    const double aRed = meanOf(a, 0), aBlue = meanOf(a, 2);
+    for (const char* file : {"Graphics/player1b.png", "Graphics/player1c.png"}) {
+        const Picture& p = Pic(file);
+        ASSERT_EQ(p.w, a.w) << file;
+        ASSERT_EQ(p.h, a.h) << file;
+        for (int frame = 0; frame < 8; ++frame)
+            for (int row = 0; row < 3; ++row)
+                EXPECT_TRUE(p.Visible(32 * frame, 48 * row, 32, 48)) << file << " frame " << frame << " row " << row;
+        EXPECT_GT(meanOf(p, 0) - meanOf(p, 2), aRed - aBlue + 20) << file << ": warmer than type A";
+    }
 }
 
 }  // namespace

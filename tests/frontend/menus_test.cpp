@@ -175,7 +175,7 @@ struct CaptureCase {
 TEST_F(FrontEndTest, KeyCaptureStoresTheLowestHeldCodeAfterConfirmIsReleased) {
     const CaptureCase cases[] = {
         {{'Q', 'B'}, 'B'},
-        {{VK_ESCAPE}, VK_ESCAPE},  // Escape can be bound too
+        {{VK_ESCAPE}, 40},  // Escape backs out of the wait and keeps the old key
         {{'Q', 16}, 16},
     };
     for (const CaptureCase& c : cases) {
@@ -193,6 +193,10 @@ TEST_F(FrontEndTest, KeyCaptureStoresTheLowestHeldCodeAfterConfirmIsReleased) {
         Engine_SetKey('Q', true);  // confirm still held: nothing is taken yet
         headless::Step();
         EXPECT_EQ(KeyBindings[1], 40);
+        int prompts = 0;  // "PRESS A KEY", row 800 of the options sheet, while the screen waits
+        for (const hgeQuad& q : headless::FrameQuads())
+            if (q.tex == OptionsTexture && SourceOf(q).y == 800) ++prompts;
+        EXPECT_EQ(prompts, 1);
         Engine_ReleaseAllKeys();
         for (int vk : c.held) Engine_SetKey(vk, true);
         headless::Step();

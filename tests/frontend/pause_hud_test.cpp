@@ -25,12 +25,14 @@ protected:
         headless::Step();
         ASSERT_EQ(PauseFade, 1);
     }
-    // The three menu entries of the last frame, top to bottom.
-    static std::vector<hgeQuad> EntryQuads() {
-        std::vector<hgeQuad> entries;
+    // The three menu entries of the last frame, top to bottom (the captions sit above row 44 of the sheet).
+    static std::vector<hgeQuad> EntryQuads() { return MenuQuads(true); }
+    static std::vector<hgeQuad> CaptionQuads() { return MenuQuads(false); }
+    static std::vector<hgeQuad> MenuQuads(bool entries) {
+        std::vector<hgeQuad> found;
         for (const hgeQuad& q : headless::FrameQuads())
-            if (q.tex == MenuTexture && MenuTexture != 0) entries.push_back(q);
-        return entries;
+            if (q.tex == MenuTexture && MenuTexture != 0 && (SourceOf(q).y >= 44) == entries) found.push_back(q);
+        return found;
     }
 };
 
@@ -67,6 +69,22 @@ TEST_F(PauseTest, MenuTextIsDrawnOverTheDigitsBesideTheShip) {
     ASSERT_GE(firstEntry, 0);
     EXPECT_LT(lastDigit, firstEntry);
     EXPECT_EQ(EntryQuads().size(), 3u);
+}
+
+// The menu says what it is: PAUSED (sheet row 0) in a pause, GAME OVER (row 22) at the continue; above the
+// first entry and as faded as the entries.
+TEST_F(PauseTest, CaptionSaysPausedOrGameOver) {
+    for (auto [lives, row] : {std::pair{2, 0.0f}, std::pair{-1, 22.0f}}) {
+        Lives = lives;
+        headless::Step();
+        const std::vector<hgeQuad> captions = CaptionQuads();
+        ASSERT_EQ(captions.size(), 1u) << lives;
+        EXPECT_FLOAT_EQ(SourceOf(captions[0]).y, row);
+        const std::vector<hgeQuad> entries = EntryQuads();
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_LT(captions[0].v[2].y, entries[0].v[0].y);
+        EXPECT_EQ(captions[0].v[0].col >> 24, entries[0].v[0].col >> 24);
+    }
 }
 
 TEST_F(PauseTest, ResumeFadesOutOverNineFramesAndFreesThePictures) {
@@ -210,19 +228,55 @@ TEST_F(HudTest, ExtendsAtThirtyHundredAndTwoHundredMillion) {
     }
 }
 
+// A boss fight shows any combo there is, but never a "0 HIT" over the boss.
 TEST_F(HudTest, ComboShowsFromTenOrDuringABossFight) {
     struct ComboCase {
         int combo;
         uint8_t bossFight;
         const char* shown;
     };
-    const ComboCase cases[] = {{9, 0, ""}, {10, 0, "10"}, {123, 0, "123"}, {1, 1, "1"}, {9, 1, "9"}};
+    const ComboCase cases[] = {{9, 0, ""},  {10, 0, "10"}, {123, 0, "123"}, {1, 1, "1"},
+                               {9, 1, "9"}, {0, 1, ""},    {0, 0, ""}};
     for (const ComboCase& c : cases) {
         SCOPED_TRACE(c.combo * 10 + c.bossFight);
         ComboDisplay = c.combo;
         BossActive = c.bossFight;
         DrawOnly();
         EXPECT_EQ(DigitsAt(120, 2.5f, 150, 350), c.shown);
+    }
+}
+
+// The life icons stay on the upper panel wherever it slides, and the boss bar is drawn only once it has
+// started to slide in from over the left-hand panel.
+TEST_F(HudTest, LifeIconsRideWithTheirPanelAndTheParkedBossBarIsNotDrawn) {
+    const struct {
+        int slideX, slideY;
+        bool bar;
+    } cases[] = {{0, 0, false}, {0, 32, false}, {-4, 32, true}, {-180, 32, true}};
+    Lives = 2;
+    BossActive = 1;
+    BossSlot = 5;
+    EnemyTable.maxHp[5] = 1000;
+    EnemyTable.hp[5] = 1000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slideX);
+        HudSlideX = c.slideX;
+        HudSlideY = c.slideY;
+        DrawOnly();
+        std::vector<float> iconX;
+        int bars = 0;
+        for (const hgeQuad& q : headless::FrameQuads()) {
+            if (q.tex == TextureTable[19] && q.v[1].x > q.v[0].x) {
+                iconX.push_back(q.v[0].x);
+                EXPECT_FLOAT_EQ(q.v[0].y, 88.0f + c.slideY - 4);  // hot spot 8 at half size
+            }
+            if (q.tex == TextureTable[9] && std::fabs(SourceOf(q).y - 90) < 0.01f) ++bars;
+        }
+        std::sort(iconX.begin(), iconX.end());
+        ASSERT_EQ(iconX.size(), 2u);
+        EXPECT_FLOAT_EQ(iconX[0], 220.0f + c.slideX - 4);
+        EXPECT_FLOAT_EQ(iconX[1], 244.0f + c.slideX - 4);
+        EXPECT_EQ(bars, c.bar ? 1 : 0);
     }
 }
 

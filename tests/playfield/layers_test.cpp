@@ -107,13 +107,26 @@ TEST_F(LayersTest, KindOneWrapsAndFadesIn) {
     EXPECT_FLOAT_EQ(BackgroundLayers[0].alpha, 255);
 }
 
-TEST_F(LayersTest, KindOneColourDimsWithDistance) {
+TEST_F(LayersTest, KindOneColourIsAGreyThatDimsWithDistance) {
     AddBackgroundLayer(34, 0, 0, 200, 100, 0, 0, 508, 0, 0, 1);
     FrameCounter = 600;
-    DrawLayer(0);  // distance 508 before it moves: b = 255 - 25.4 = 229.6 (as a float 229.60001)
-    // Each term is truncated on its own, so the fractions spill into the lower bytes:
-    // 255 x 2^24 + trunc(b x 2^16) + trunc(b x 2^8) + trunc(b).
-    EXPECT_EQ(BackgroundLayers[0].sprite->GetColor(), 4278190080u + 15047066u + 58777u + 229u);
+    // Each frame the layer comes 8 units nearer: b = 255 - distance / 20, truncated once,
+    // the same in red, green and blue, so neighbouring frames differ by at most one level.
+    const struct {
+        float distance;
+        uint32_t colour;
+    } frames[] = {
+        {508, 0xFFE5E5E5u},  // b 229.6
+        {500, 0xFFE6E6E6u},  // b 230
+        {492, 0xFFE6E6E6u},  // b 230.4
+        {484, 0xFFE6E6E6u},  // b 230.8
+        {476, 0xFFE7E7E7u},  // b 231.2
+    };
+    for (const auto& f : frames) {
+        DrawLayer(0);
+        EXPECT_FLOAT_EQ(BackgroundLayers[0].distance, f.distance);
+        EXPECT_EQ(BackgroundLayers[0].sprite->GetColor(), f.colour) << f.distance;
+    }
 }
 
 TEST_F(LayersTest, KindTwoIsDrawnTwiceAsWide) {

@@ -46,12 +46,13 @@ def smallglyph(w, h, ch):
     return text_image(w, h, ch, h, "#ffffff", FONT_BOLD, outline=0)
 
 
-GLYPH_INK = 23  # glyph cells are drawn 20 px apart at 0.8 scale: ink wider than this touches its neighbour
+GLYPH_INK = 24  # glyph cells are drawn 20 px apart at 0.8 scale: ink wider than this touches its neighbour
 
 
 def bigglyph(w, h, ch, ink=GLYPH_INK):
-    """One menu glyph, centred in its cell, squeezed to the cell pitch; the bottom rows stay free for the key mark."""
-    f = font(25, FONT_COND)
+    """One menu glyph, centred in its cell. The game sets glyphs a fixed 25 cell pixels apart, so glyphs are
+    drawn large and squeezed to that pitch: words read as words, not spaced-out letters."""
+    f = font(30, FONT_COND)
     bb = f.getbbox(ch, stroke_width=2)
     gw, gh = bb[2] - bb[0], bb[3] - bb[1]
     big = Image.new("RGBA", (gw + 4, gh + 4), (0, 0, 0, 0))
@@ -60,8 +61,7 @@ def bigglyph(w, h, ch, ink=GLYPH_INK):
     sw = min(big.width, ink + 4)
     big = big.resize((sw, big.height), Image.LANCZOS) if sw != big.width else big
     im = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    top = max(0, min((h - big.height) // 2 - 1, h - 8 - big.height))
-    im.alpha_composite(big, ((w - big.width) // 2, top))
+    im.alpha_composite(big, ((w - big.width) // 2, max(0, (h - big.height) // 2)))
     return im
 
 
@@ -308,21 +308,9 @@ def optlabel(w, h, text, x0, x1):
     return text_image(w, h, text, 20, "#ffffff", FONT_COND, align="left", outline=2, x0=x0, x1=x1)
 
 
-def keymark(size):
-    """Mark of a key without a glyph: a blank key cap's base, kept below the glyph ink so names read over it."""
-    im = Image.new("RGBA", (size, size), (0, 0, 0, 0))
-    d = ImageDraw.Draw(im)
-    pts = [(6, size - 7), (6, size - 3), (size - 7, size - 3), (size - 7, size - 7)]
-    d.line(pts, fill=(10, 12, 30, 200), width=4, joint="curve")
-    d.line(pts, fill=(190, 200, 235, 255), width=2)
-    return im
-
-
 def keylabel(w, h, text, x0, x1):
-    """Action name led by the key mark; the mark of the third row is also the game's no-glyph key mark."""
-    im = text_image(w, h, text, 20, "#ffffff", FONT_COND, align="left", outline=2, x0=x0, x1=x1)
-    im.alpha_composite(keymark(36), (70, 0))
-    return im
+    """Action name alone: the cell left of it is also the game's no-glyph key mark, so it stays empty."""
+    return text_image(w, h, text, 20, "#ffffff", FONT_COND, align="left", outline=2, x0=x0, x1=x1)
 
 
 def talk(w, h, text):

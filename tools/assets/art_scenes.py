@@ -52,6 +52,17 @@ def _img(arr_rgb, alpha=None):
     return Image.fromarray((np.concatenate([arr, a], axis=-1) * 255 + 0.5).astype(np.uint8), "RGBA")
 
 
+# Backdrops stay below the bullets: grounds are dimmed and their brightest marks toned down, so a bullet's
+# light body and dark outline both stand out from whatever is behind it.
+GROUND_DIM = 0.62
+GROUND_FLATTEN = 0.7  # pulls each colour towards its own mean brightness
+
+
+def _calm(col, dim=GROUND_DIM, flatten=GROUND_FLATTEN):
+    grey = col.mean(axis=-1, keepdims=True)
+    return (grey + (col - grey) * flatten) * dim
+
+
 def _mix(a, b, t):
     t = np.clip(t, 0, 1)[..., None]
     return np.asarray(a, np.float32) / 255 * (1 - t) + np.asarray(b, np.float32) / 255 * t
@@ -70,7 +81,8 @@ def terrain(w, h, theme, offset, period):
     """Top-down ground: noise-shaded land with blocks (buildings, pads, craters) and roads."""
     ground_a, ground_b, block, block_dark = THEMES[theme]
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    gy = ys + offset
+    # taken round the loop first, so a looping sheet repeats to the last bit of rounding
+    gy = np.mod(ys + offset, period) if period else ys + offset
     seed = seed_of(theme)
     n = fbm(xs, gy, 96.0, period, seed)
     col = _mix(ground_b, ground_a, (n - 0.3) * 1.8)
@@ -104,7 +116,7 @@ def terrain(w, h, theme, offset, period):
     # roads along grid lines
     road = (np.abs(lx - 0.02) < 0.03) & (hsh % 3 == 0) | (np.abs(ly - 0.02) < 0.03) & (hsh % 4 == 0)
     col = np.where(road[..., None], np.asarray(block_dark, np.float32) / 255 * 1.3, col)
-    return _img(col)
+    return _img(_calm(col))
 
 
 def clouds(w, h, period):
@@ -113,22 +125,27 @@ def clouds(w, h, period):
     sky = _mix((40, 90, 170), (110, 170, 230), (xs / w) * 0.4 + 0.3)
     c = np.clip((n - 0.45) * 3, 0, 1)
     col = sky * (1 - c[..., None]) + (np.array([0.95, 0.97, 1.0]) * (0.75 + 0.25 * n[..., None])) * c[..., None]
-    return _img(col)
+    return _img(_calm(col))
 
 
 def fog(w, h):
     # seamless across x (the fog is drawn twice, 512 apart) and soft everywhere
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
     n = fbm(ys, xs, 96.0, w, 77, 4)
-    a = np.clip((n - 0.35) * 1.6, 0, 0.85)
-    return _img(np.ones((h, w, 3)) * np.array([0.85, 0.9, 1.0]), a)
+    # thin and grey-blue: it hides the ground, not the bullets drawn over it
+    a = np.clip((n - 0.35) * 1.2, 0, 0.5)
+    return _img(np.ones((h, w, 3)) * np.array([0.55, 0.6, 0.7]), a)
 
 
-def overlay(w, h, seed):
+def overlay(w, h, seed, offset=0, fold=0):
+    """Stage 5's haze. Both sheets are cut from one field (row + offset) so the upper continues the lower
+    where the game stacks them; rows above `fold` repeat the `fold` rows below, because the game jumps that
+    far back up the lower sheet when the upper one starts to slide in."""
     ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    n = fbm(xs, ys, 140.0, 0, seed, 4)
-    a = np.clip((n - 0.55) * 2.5, 0, 0.7)
-    col = np.ones((h, w, 3)) * np.array([0.9, 0.95, 0.92])
+    gy = np.where(ys < fold, ys + fold, ys) + offset
+    n = fbm(xs, gy, 140.0, 0, seed, 4)
+    a = np.clip((n - 0.55) * 2.5, 0, 0.45)
+    col = np.ones((h, w, 3)) * np.array([0.55, 0.62, 0.58])
     return _img(col, a)
 
 
@@ -158,9 +175,10 @@ def panel(w, h, theme):
         cy = np.round(r)
         dq, dr = q - cx, r - cy
         dist = np.maximum(np.abs(dq), np.maximum(np.abs(dr), np.abs(dq + dr)))
-        base = _mix((30, 20, 60), (70, 50, 120), n)
+        base = _mix((22, 16, 44), (50, 36, 86), n)
         edge = np.clip((dist - 0.42) * 12, 0, 1)
-        col = base * (1 - edge[..., None]) + np.array([0.4, 0.9, 1.0]) * edge[..., None]
+        # the hex seams glow dimly: bright cyan seams hid the cyan and white star bullets
+        col = base * (1 - edge[..., None]) + np.array([0.16, 0.3, 0.4]) * edge[..., None]
         return _img(col)
     tile = 128.0
     lx, ly = np.mod(xs, tile) / tile, np.mod(ys, tile) / tile
@@ -192,7 +210,7 @@ def nebula(w, h):
     rng = np.random.RandomState(3)
     sx, sy = rng.randint(0, w, 1600), rng.randint(0, h, 1600)
     col[sy, sx] = np.clip(col[sy, sx] + rng.uniform(0.4, 1.0, (1600, 1)), 0, 1)
-    return _img(col)
+    return _img(_calm(col, dim=0.75, flatten=0.8))
 
 
 def tiles(w, h, period):
@@ -202,7 +220,7 @@ def tiles(w, h, period):
     n = fbm(xs, ys, 40.0, period, 13, 3)
     col = _mix((20, 10, 40), (60, 30, 90), n)
     line = (ly < 0.05) | (lx < 0.05)
-    col = np.where(line[..., None], np.array([0.8, 0.5, 1.0]), col)
+    col = np.where(line[..., None], np.array([0.4, 0.26, 0.52]), col)
     return _img(col)
 
 
@@ -278,11 +296,9 @@ def window(w, h, left=183, right=457):
     title_im = text_image(h - 170, 40, "KESTRELUNE", 30, "#ffd890", FONT_SERIF, outline=2).rotate(90, expand=True)
     im.alpha_composite(title_im, ((left - inner) // 2 - 20, 150))
     d.rectangle([560, 452, w - 8, h - 4], fill=(8, 10, 24, 255), outline=(90, 110, 170, 255))
-    for i, lab in enumerate(("SHOT", "LASER", "BOMB", "HYPER")):
-        t = text_image(150, 20, lab, 13, "#8090c0", align="left")
-        im.alpha_composite(t, (480, 40 + 30 * i))
+    # the right panel is the ship's: nothing on it pretends to show a value
     sh = ship(32, 48, "#d8e4f0")
-    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (520, 300))
+    im.alpha_composite(sh.resize((64, 96), Image.LANCZOS), (520, 190))
     return im
 
 

@@ -117,7 +117,8 @@ def bullet(w, h, shape, color, r, frame=0):
     R = r + 0.8
     d = bullet_sdf(shape, x, y, R, w, h)
     cr, cg, cb = [v / 255 for v in rgb(color)]
-    depth = np.clip(-d / max(R * 0.7, 1.0), 0, 1)
+    # depth runs to 1 at the body's deepest point, so thin shapes (rings, needles) get a white core too
+    depth = np.clip(-d / max(min(R * 0.7, float(-d.min())), 0.8), 0, 1)
     core = depth ** 0.8
     if shape == "bubble":
         core = core * 0.35 + np.exp(-((x + R * 0.35) ** 2 + (y + R * 0.35) ** 2) / (R * 0.2 + 0.5)) * 0.9
@@ -126,9 +127,10 @@ def bullet(w, h, shape, color, r, frame=0):
         core = np.where(stripe & (d < -0.8), core * 0.15, core)
     inside = np.clip(0.5 - d * 1.5, 0, 1)
     edge = np.clip((np.minimum(w / 2 - np.abs(x), h / 2 - np.abs(y))) / 1.5, 0, 1)
-    # a dark outline round the body: bullets stay readable over the ship's bright shots and laser
-    ow = max(1.1, R * 0.14)
-    line = np.clip((ow - d) / 0.5, 0, 1) * np.clip(d * 1.5 + 1.0, 0, 1) * edge * 0.9
+    # a dark outline round the body: bullets stay readable over the ship's bright shots and laser, and over
+    # a backdrop of their own colour
+    ow = max(1.6, R * 0.22)
+    line = np.clip((ow - d) / 0.5, 0, 1) * np.clip(d * 1.5 + 1.0, 0, 1) * edge
     glow_w = max(1.0, R * 0.45)
     glow = np.exp(-np.maximum(d - ow, 0) / glow_w) * 0.6 * (d > 0) * edge
     rim = np.clip(1 - depth * 1.6, 0, 1) * inside
@@ -447,9 +449,9 @@ def shot(w, h, color):
     d = _vesica(x, y, w / 2 - 0.2, h / 2 - 0.3)
     body = np.clip(0.5 - d * 2, 0, 1)
     rim = np.clip(1 - (-d) / max(w / 4, 0.8), 0, 1)
-    a = body * (0.3 + 0.6 * rim)
+    a = body * (0.2 + 0.4 * rim)  # quiet: the ship's own fire must not bury the bullets it crosses
     c = [v / 255 for v in rgb(color)]
-    light = 0.35 * rim
+    light = 0.25 * rim
     return to_image(*(downsample(ch * (1 - light) + light, 3) for ch in c), downsample(a, 3))
 
 
@@ -457,7 +459,9 @@ def hypershot(w, h):
     x, y = grid(w, h, 2)
     d = _vesica(x, y, w / 2 - 2, h / 2 - 1)
     a = np.clip(np.exp(-np.maximum(d, 0) / 2.0), 0, 1) * np.clip(h / 2 - np.abs(y), 0, 1) * np.clip(w / 2 - np.abs(x), 0, 1)
-    core = np.clip(-d / 5, 0, 1)
+    # a thin bright spine in a faint body: wide Hyper volleys leave the enemy bullets between them in sight
+    a = a * (0.25 + 0.35 * np.clip(1 - np.abs(x) / 3, 0, 1))
+    core = np.clip(-d / 5, 0, 1) * 0.6
     return to_image(*(downsample(c, 2) for c in (0.5 * (1 - core) + core, np.ones_like(a), 0.2 * (1 - core) + core, a)))
 
 
@@ -481,6 +485,28 @@ def tank(w, h, color, facing):
     d.polygon([(W / 2, y0 - H * 0.02), (x0 + bw * 0.3, y0 + H * 0.06), (x0 + bw * 0.7, y0 + H * 0.06)], fill=(255, 220, 120, 255))
     im = im.rotate(-45 * facing, resample=Image.BICUBIC)
     return im.resize((w, h), Image.LANCZOS)
+
+
+def pod_wreck(w, h, color, facing):
+    """A shot-down gun pod lying on the ground, burnt and smoking; turned like tank()."""
+    ss = 4
+    body = craft(w - 16, h - 16, "fan", color, "up")
+    arr = np.asarray(body).astype(np.float32)
+    arr[..., :3] *= np.array([0.42, 0.36, 0.34])
+    burnt = Image.fromarray(arr.astype(np.uint8), "RGBA")
+    im = Image.new("RGBA", (w * ss, h * ss), (0, 0, 0, 0))
+    d = ImageDraw.Draw(im)
+    W, H = w * ss, h * ss
+    d.ellipse([W * 0.12, H * 0.16, W * 0.88, H * 0.9], fill=(20, 16, 14, 120))  # scorch on the ground
+    im = im.resize((w, h), Image.LANCZOS)
+    im.alpha_composite(burnt, (8, 8))
+    d = ImageDraw.Draw(im)
+    for cx, cy, r, c in ((0.42, 0.5, 0.09, (255, 140, 40, 230)), (0.6, 0.42, 0.06, (255, 220, 120, 255)),
+                         (0.5, 0.62, 0.05, (255, 100, 30, 220))):
+        d.ellipse([w * (cx - r), h * (cy - r), w * (cx + r), h * (cy + r)], fill=c)
+    for cx, cy, r in ((0.35, 0.28, 0.1), (0.55, 0.2, 0.08), (0.68, 0.3, 0.07)):
+        d.ellipse([w * (cx - r), h * (cy - r), w * (cx + r), h * (cy + r)], fill=(70, 70, 78, 150))
+    return im.rotate(-45 * facing, resample=Image.BICUBIC)
 
 
 def craft(w, h, style, color, face="down", frame=0, bank=0.0, seed=0):

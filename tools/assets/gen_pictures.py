@@ -99,6 +99,7 @@ PAINTERS = {
     "shot": lambda a, w, h, key: sprites.shot(w, h, a["color"]),
     "hypershot": lambda a, w, h, key: sprites.hypershot(w, h),
     "tank": lambda a, w, h, key: sprites.tank(w, h, a["color"], a["facing"]),
+    "podwreck": lambda a, w, h, key: sprites.pod_wreck(w, h, a["color"], a["facing"]),
     "digit": lambda a, w, h, key: hud.digit(w, h, a["text"]),
     "smallglyph": lambda a, w, h, key: hud.smallglyph(w, h, a["text"]),
     "bigglyph": lambda a, w, h, key: hud.bigglyph(w, h, a["text"]),
@@ -160,7 +161,8 @@ def paint_background(pic):
     if p == "nebula":
         return scenes.nebula(w, h)
     if p == "overlay":
-        return scenes.overlay(w, h, sprites.seed_of(pic["file"]))
+        return scenes.overlay(w, h, sprites.seed_of(pic.get("seed", pic["file"])), pic.get("offset", 0),
+                              pic.get("fold", 0))
     if p == "portrait":
         return scenes.portrait(w, h)
     if p == "tiles":
@@ -174,9 +176,12 @@ def paint_picture(pic, palettes):
         for i, name, (x, y, w, h), art in expand(entry, palettes):
             if art is None:
                 continue
-            part = paint_art(art, w, h, pic["file"] + name)
-            assert part.size == (w, h), (pic["file"], name, part.size)
-            im.alpha_composite(part.convert("RGBA"), (x, y))
+            # "pad" [left, top, right, bottom] keeps those edges of the rectangle empty for a neighbour
+            pl, pt, pr, pb = art.get("pad", (0, 0, 0, 0))
+            pw, ph = w - pl - pr, h - pt - pb
+            part = paint_art(art, pw, ph, pic["file"] + name)
+            assert part.size == (pw, ph), (pic["file"], name, part.size)
+            im.alpha_composite(part.convert("RGBA"), (x + pl, y + pt))
     return im
 
 
