@@ -193,8 +193,13 @@ TEST(AssetsAudio, LoopJumpsLandOnTheSameMusic) {
         size_t window = static_cast<size_t>(d.rate / 5);
         size_t from = static_cast<size_t>(j.from * d.rate), to = static_cast<size_t>(j.to * d.rate);
         ASSERT_LT(std::max(from, to) + window + 16, d.mono.size());
-        EXPECT_LT(Mismatch(d.mono, from, to, window), 0.3);
-        EXPECT_LT(Mismatch(d.side, from, to, window), 0.5);
+        std::vector<float> left(d.mono.size()), right(d.mono.size());
+        for (size_t i = 0; i < d.mono.size(); ++i) {
+            left[i] = d.mono[i] + d.side[i];
+            right[i] = d.mono[i] - d.side[i];
+        }
+        EXPECT_LT(Mismatch(left, from, to, window), 0.3);
+        EXPECT_LT(Mismatch(right, from, to, window), 0.3);
     }
 }
 
