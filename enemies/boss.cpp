@@ -14,6 +14,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
+#include "playfield/sound_place.h"
 #include "shell/clock.h"
 #include "shell/state.h"
 #include "stages/stage_state.h"
@@ -223,7 +224,7 @@ void RunBossEnding(int s) {
         case End::None: break;
         case End::NextForm:
             KillEnemy(s);
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             ChangeForm(s, f->nextType, f->nextAge);
             break;
         case End::MidBoss:
@@ -237,12 +238,12 @@ void RunBossEnding(int s) {
             break;
         case End::MidBossConvert:
             ConvertBulletsToItems();
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             BossActive = 0;
             FreeEnemy(s);
             break;
         case End::MidBossQuiet:
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             BossActive = 0;
             FreeEnemy(s);
             break;
@@ -268,7 +269,7 @@ bool BossTrigger(int s) {
     if (f->hpAfter != KEEP) T.hp[s] = f->hpAfter;
     if (f->maxHpAfter != KEEP) T.maxHp[s] = f->maxHpAfter;
     if (f->onTrigger & ON_BURST) {
-        SoundRequest[SOUND_EXPLOSION] = 1;
+        RaiseSoundAt(SOUND_EXPLOSION, T.x[s]);
         for (int i = 0; i < 15; ++i) DeathExplosion(s);
     }
     if (f->end == End::None) {

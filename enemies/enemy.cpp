@@ -13,6 +13,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/sound.h"
+#include "playfield/sound_place.h"
 #include "shell/resources.h"
 #include "shell/slot_table.h"
 #include "shell/state.h"
@@ -148,7 +149,7 @@ void KillEnemy(int s) {
         const int rx = Rand() % (2 * cx);
         SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0);
     }
-    SoundRequest[SOUND_EXPLOSION] = 1;
+    RaiseSoundAt(SOUND_EXPLOSION, T.x[s]);
     if (row.items > 0) KillScoring(s, row.items);
 }
 

@@ -49,6 +49,7 @@ struct AudioEvent {
     HSTREAM stream;  // 0 for a failed load
     HCHANNEL channel;
     int volume;      // Play, SetVolume
+    int pan;         // Play
     bool loop;       // Play
     float position;  // SetPos: the seconds asked for
     int frame;       // frames stepped when the call was made

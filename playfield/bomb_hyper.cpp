@@ -8,6 +8,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
+#include "playfield/sound_place.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/state.h"
@@ -54,7 +55,7 @@ void AddHyperGauge() {
 
 void ManualBombKey() {
     if (!PlayerKeyHeld(BIND_BOMB) || BombActive || Bombs <= 0) return;
-    SoundRequest[SOUND_BOMB] = 1;
+    RaiseSoundAt(SOUND_BOMB, PlayerX);
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;
@@ -68,7 +69,7 @@ void ManualBombKey() {
 }
 
 void AutomaticBomb() {
-    SoundRequest[SOUND_BOMB] = 1;
+    RaiseSoundAt(SOUND_BOMB, PlayerX);
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;

@@ -8,6 +8,7 @@
 #include "playfield/items.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
+#include "playfield/sound_place.h"
 #include "shell/input.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -164,7 +165,7 @@ void PlayerFrame() {
 
 void ReportPlayerHit() {
     if (InvulnTimer != 0 || HitPending != 0) return;
-    SoundRequest[SOUND_SHIP_HIT] = 1;
+    RaiseSoundAt(SOUND_SHIP_HIT, PlayerX);
     HitPending = 11;
     InvulnTimer = 31;
 }

@@ -9,6 +9,7 @@
 #include "playfield/player.h"
 #include "playfield/shots.h"
 #include "playfield/sound.h"
+#include "playfield/sound_place.h"
 #include "shell/slot_table.h"
 #include "shell/statehash.h"
 
@@ -50,6 +51,7 @@ void ResetPlayfieldState() {
     HudSlideY = 0;
     BossCuePlayed = 0;
     std::memset(SoundRequest, 0, sizeof SoundRequest);
+    ClearSoundPlaces();
     std::memset(AngleSinTable, 0, sizeof AngleSinTable);
     std::memset(AngleCosTable, 0, sizeof AngleCosTable);
 
