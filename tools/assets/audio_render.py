@@ -99,7 +99,7 @@ def master(x, rms_target, ceiling=0.8):
     return x * g
 
 
-def render_track(track, rms_target):
+def render_track(track, rms_target, ceiling):
     bars = _bars(track)
     slots = sorted(set(bars))
     slot_of = {b: k for k, b in enumerate(slots)}
@@ -121,4 +121,4 @@ def render_track(track, rms_target):
             loop[pos:pos + take] += sound[:take]
             sound = sound[take:]
             pos = 0
-    return master(loop, rms_target)
+    return master(loop, rms_target, ceiling)

@@ -256,6 +256,12 @@ def effects():
 
 # Effects are driven into a soft clip by this much: a denser body at the same peak.
 DRIVE = 2.0
+# Peaks leave the music room: the densest moments of a stage (a Bomb among
+# explosions under rapid fire) stay under full scale. Hyper's start plays at
+# full volume whatever the effect volume, so it sits lower still.
+PEAK = {".wav": 0.5, ".ogg": 0.45, ".mp3": 0.45}
+PEAK_OF = {"SE/se_hyperstart.ogg": 0.4}
+STEADY_RMS = 0.17
 
 
 def finish(name, x):
@@ -269,6 +275,6 @@ def finish(name, x):
     if m == 0:
         return x
     x = np.tanh(DRIVE * x / m) / np.tanh(DRIVE)
-    peak = 0.89 if name.endswith(".wav") else 0.75
+    peak = PEAK_OF.get(name, PEAK[name[-4:]])
     rms = float(np.sqrt(np.mean(x * x)))
-    return x * min(peak, 0.3 / rms)
+    return x * min(peak, STEADY_RMS / rms)

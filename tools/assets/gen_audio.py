@@ -20,7 +20,8 @@ from audio_synth import SR  # noqa: E402
 
 OGG_QUALITY = "1"
 MP3_QUALITY = "6"  # VBR: its Xing tag gives decoders the exact length
-MUSIC_RMS = 0.1
+MUSIC_RMS = 0.11
+MUSIC_CEILING = 0.6
 
 
 def stereo(x):
@@ -76,7 +77,7 @@ def make_track(args):
     outdir, name = args
     from audio_music import tracks
     from audio_render import render_track
-    write_sound(outdir, name, render_track(tracks()[name], MUSIC_RMS))
+    write_sound(outdir, name, render_track(tracks()[name], MUSIC_RMS, MUSIC_CEILING))
     return name
 
 
