@@ -5,6 +5,7 @@
 
 #include "core/resources.h"
 #include "core/state.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(SoundState, SOUND_STATE)
 
@@ -55,9 +56,10 @@ static constexpr float SHOT_SOUND_SKIP = 0.3f;
 void FlushSoundRequests() {
     for (int e = 0; e < SOUND_ENTRY_COUNT; ++e) {
         if (!SoundRequest[e]) continue;
-        HCHANNEL chn =
-            EngineInterface->Stream_Play(SoundEffects[SoundTable[e].stream], false, EffectVolume(SoundTable[e].factor));
+        HCHANNEL chn = EngineInterface->Stream_Play(SoundEffects[SoundTable[e].stream], false,
+                                                    EffectVolume(SoundTable[e].factor), SoundPan(e));
         if (e == SHOT_SOUND_ENTRY) EngineInterface->Channel_SetPos(chn, SHOT_SOUND_SKIP);
     }
     std::memset(SoundRequest, 0, sizeof SoundRequest);
+    ClearSoundPlaces();
 }

@@ -19,6 +19,7 @@
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "core/sound_place.h"
 
 namespace {
 
@@ -176,7 +177,7 @@ void RunBossEnding(int s) {
         case End::None: break;
         case End::NextForm:
             KillEnemy(s);
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             ChangeForm(s, f->nextType, f->nextAge);
             break;
         case End::MidBoss:
@@ -190,12 +191,12 @@ void RunBossEnding(int s) {
             break;
         case End::MidBossConvert:
             ConvertBulletsToItems();
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             BossActive = 0;
             FreeEnemy(s);
             break;
         case End::MidBossQuiet:
-            SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+            RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[s]);
             BossActive = 0;
             FreeEnemy(s);
             break;
@@ -221,7 +222,7 @@ bool BossTrigger(int s) {
     if (f->hpAfter != KEEP) T.hp[s] = f->hpAfter;
     if (f->maxHpAfter != KEEP) T.maxHp[s] = f->maxHpAfter;
     if (f->onTrigger & ON_BURST) {
-        SoundRequest[SOUND_EXPLOSION] = 1;
+        RaiseSoundAt(SOUND_EXPLOSION, T.x[s]);
         for (int i = 0; i < 15; ++i) DeathExplosion(s);
     }
     if (f->end == End::None) {

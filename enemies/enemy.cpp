@@ -17,6 +17,7 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(EnemyState, ENEMY_STATE)
 
@@ -147,6 +148,6 @@ void KillEnemy(int s) {
         const int rx = Rand() % (2 * cx);
         SpawnEffect(45, 0, 0, 44, 46, T.x[s] + rx - cx, T.y[s] + ry - cy, 1, 1, 0, 0.7, 1, 255, 255, 255, 255, 0, 0);
     }
-    SoundRequest[SOUND_EXPLOSION] = 1;
+    RaiseSoundAt(SOUND_EXPLOSION, T.x[s]);
     if (row.items > 0) KillScoring(s, row.items);
 }

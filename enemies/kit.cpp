@@ -11,6 +11,7 @@
 #include "engine/platform.h"
 #include "playfield/effects.h"
 #include "playfield/player.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(KitState, KIT_STATE)
 
@@ -118,7 +119,7 @@ void StartDeathSequence(int slot) {
 }
 
 bool DeathSequence(int slot, const DeathStyle& style) {
-    if (Every(FrameCounter, 8)) SoundRequest[SOUND_EXPLOSION] = 1;
+    if (Every(FrameCounter, 8)) RaiseSoundAt(SOUND_EXPLOSION, T.x[slot]);
     if (Every(FrameCounter, style.explodeEvery)) {
         DeathExplosion(slot, style.scaleMod);
         DeathExplosion(slot, style.scaleMod);
@@ -129,7 +130,7 @@ bool DeathSequence(int slot, const DeathStyle& style) {
 
 void EndWithSound(int slot) {
     KillEnemy(slot);
-    SoundRequest[SOUND_LARGE_EXPLOSION] = 1;
+    RaiseSoundAt(SOUND_LARGE_EXPLOSION, T.x[slot]);
     FreeEnemy(slot);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -49,6 +50,7 @@ struct AudioEvent {
     HSTREAM stream;  // 0 for a failed load
     HCHANNEL channel;
     int volume;      // Play, SetVolume
+    int pan;         // Play
     bool loop;       // Play
     float position;  // SetPos: the seconds asked for
     int frame;       // frames stepped when the call was made
@@ -76,6 +78,11 @@ int FrameClears();
 // Every audio call since the engine was created (or since ClearAudioLog).
 const std::vector<AudioEvent>& AudioLog();
 void ClearAudioLog();
+// While given a file, each frame's mixer output (1 / fps seconds of
+// interleaved stereo float at 44,100 Hz) is written to it instead of being
+// stepped over silently: the sound of a run, frame for frame whatever the
+// machine's speed. Null stops.
+void CaptureAudio(std::FILE* out);
 // Streams and textures alive now, to catch leaks.
 int LiveTextures();
 int LiveStreams();

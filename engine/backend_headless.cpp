@@ -1,6 +1,9 @@
 // Backend without window or sound device, for tests and scripted runs: it
 // records every quad of the frame and every audio call, and moves audio
 // positions on by one frame's time per frame.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/backend.h"
@@ -71,8 +74,27 @@ protected:
 private:
     void AfterFrame() {
         measuredFps_ = fps_;
-        mixer_.Advance(1.0 / fps_);
+        if (!capture_) {
+            mixer_.Advance(1.0 / fps_);
+            return;
+        }
+        // Whole frames as Advance counts them, so the voices land where they would.
+        captureCarry_ += static_cast<double>(mixer_.OutputRate()) / fps_;
+        const double whole = std::floor(captureCarry_ + 1e-6);
+        captureCarry_ = std::max(0.0, captureCarry_ - whole);
+        const int n = static_cast<int>(whole);
+        if (n <= 0) return;
+        captureBuf_.resize(static_cast<size_t>(n) * 2);
+        mixer_.Render(captureBuf_.data(), n);
+        std::fwrite(captureBuf_.data(), sizeof(float), captureBuf_.size(), capture_);
     }
+
+public:
+    std::FILE* capture_ = nullptr;
+
+private:
+    std::vector<float> captureBuf_;
+    double captureCarry_ = 0.0;
 
     uintptr_t nextTextureId_ = 0;
 };
@@ -104,6 +126,10 @@ int FramesStepped() {
 const std::vector<hgeQuad>& FrameQuads() {
     HeadlessEngine* engine = Current();
     return engine ? engine->quads_ : noQuads;
+}
+
+void CaptureAudio(std::FILE* out) {
+    if (HeadlessEngine* engine = Current()) engine->capture_ = out;
 }
 
 void RecordQuads(bool on) {

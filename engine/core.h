@@ -56,7 +56,7 @@ public:
     // Audio (engine/core_audio.cpp).
     HSTREAM Stream_Load(const char* filename, uint32_t size = 0) override;
     void Stream_Free(HSTREAM stream) override;
-    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) override;
+    HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100, int pan = 0) override;
     void Channel_SetVolume(HCHANNEL chn, int volume) override;
     void Channel_Pause(HCHANNEL chn) override;
     void Channel_Resume(HCHANNEL chn) override;

@@ -81,16 +81,17 @@ void EngineCore::Stream_Free(HSTREAM stream) {
     s->voice = -1;
 }
 
-HCHANNEL EngineCore::Stream_Play(HSTREAM stream, bool loop, int volume) {
+HCHANNEL EngineCore::Stream_Play(HSTREAM stream, bool loop, int volume, int pan) {
     headless::AudioEvent e = MakeEvent(headless::AudioEvent::Play, stream);
     e.volume = volume;
+    e.pan = pan;
     e.loop = loop;
     Stream* s = FindStream(stream);
     if (!s) e.channel = 0;
     BackendAudioEvent(e);
     if (!s) return 0;
     BackendLockAudio();
-    mixer_.Play(s->voice, loop, std::clamp(volume, 0, 100));
+    mixer_.Play(s->voice, loop, std::clamp(volume, 0, 100), std::clamp(pan, -100, 100));
     BackendUnlockAudio();
     return stream;
 }

@@ -93,7 +93,8 @@ public:
 
     virtual HSTREAM Stream_Load(const char* filename, uint32_t size = 0) = 0;
     virtual void Stream_Free(HSTREAM stream) = 0;  // a stream's channel is accepted too
-    virtual HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100) = 0;
+    // pan: -100 (left) .. 100 (right), constant power; 0 plays the stream as it is.
+    virtual HCHANNEL Stream_Play(HSTREAM stream, bool loop, int volume = 100, int pan = 0) = 0;
     virtual void Channel_SetVolume(HCHANNEL chn, int volume) = 0;
     virtual void Channel_Pause(HCHANNEL chn) = 0;
     virtual void Channel_Resume(HCHANNEL chn) = 0;

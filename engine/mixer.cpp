@@ -23,6 +23,8 @@ struct Mixer::Impl {
         int64_t length = 0;  // source frames
         bool playing = false, paused = false, loop = false;
         int volume = 100;
+        // Side gains of the pan.
+        float panLeft = 1.0f, panRight = 1.0f;
         int64_t frame = 0;  // source frame now sounding
         int64_t num = 0;    // fraction of a source frame, in 1 / outRate
         // Decoded window of stereo frames [bufStart, bufStart + bufCount).
@@ -116,6 +118,7 @@ struct Mixer::Impl {
 
     void Mix(Voice& v, float* out, int frames) {
         const float gain = v.volume / 100.0f;
+        const float gainLeft = gain * v.panLeft, gainRight = gain * v.panRight;
         const float scale = 1.0f / static_cast<float>(outRate);
         for (int j = 0; j < frames && v.playing; ++j) {
             const float* a = Frame(v, v.frame);
@@ -126,8 +129,8 @@ struct Mixer::Impl {
                 l += (b[0] - l) * t;
                 r += (b[1] - r) * t;
             }
-            out[2 * j] += l * gain;
-            out[2 * j + 1] += r * gain;
+            out[2 * j] += l * gainLeft;
+            out[2 * j + 1] += r * gainRight;
             Step(v, 1);
         }
     }
@@ -175,11 +178,17 @@ std::unique_ptr<AudioDecoder> Mixer::RemoveVoice(int voice) {
     return dec;
 }
 
-void Mixer::Play(int voice, bool loop, int volume) {
+void Mixer::Play(int voice, bool loop, int volume, int pan) {
     Impl::Voice* v = impl_->Get(voice);
     if (!v) return;
     v->loop = loop;
     v->volume = std::clamp(volume, 0, 100);
+    // sqrt(2) (cos, sin) of an angle from 0 (left) to pi/2 (right): the power
+    // of the two sides stays that of the centre, where both gains are 1.
+    pan = std::clamp(pan, -100, 100);
+    const double angle = (pan + 100) * (std::acos(-1.0) / 400.0);
+    v->panLeft = pan == 0 ? 1.0f : static_cast<float>(std::sqrt(2.0) * std::cos(angle));
+    v->panRight = pan == 0 ? 1.0f : static_cast<float>(std::sqrt(2.0) * std::sin(angle));
     v->frame = 0;
     v->num = 0;
     v->paused = false;

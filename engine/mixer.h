@@ -7,7 +7,9 @@
 // linear interpolation with an exact integer clock, so Render and Advance
 // land on the same position to the sample. A voice that is not looping stops
 // at its end and keeps its position there. Mono plays on both sides; more
-// than two channels play their first two. The sum is clipped to [-1, 1].
+// than two channels play their first two. A voice's pan weighs its sides with
+// a constant-power law (centre: both sides as they are). The sum is clipped
+// to [-1, 1].
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,9 @@ public:
     // Hands the decoder back so the caller can destroy it outside the lock.
     std::unique_ptr<AudioDecoder> RemoveVoice(int voice);
 
-    // Starts the voice from its beginning (a voice playing already restarts).
-    void Play(int voice, bool loop, int volume);
+    // Starts the voice from its beginning (a voice playing already restarts),
+    // panned -100 (left) .. 100 (right).
+    void Play(int voice, bool loop, int volume, int pan = 0);
     void SetVolume(int voice, int volume);  // 0..100
     void Pause(int voice);
     void Resume(int voice);

@@ -12,6 +12,7 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(BombHyperState, BOMB_HYPER_STATE)
 
@@ -50,7 +51,7 @@ void AddHyperGauge() {
 
 void ManualBombKey() {
     if (!PlayerKeyHeld(BIND_BOMB) || BombActive || Bombs <= 0) return;
-    SoundRequest[SOUND_BOMB] = 1;
+    RaiseSoundAt(SOUND_BOMB, PlayerX);
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;
@@ -64,7 +65,7 @@ void ManualBombKey() {
 }
 
 void AutomaticBomb() {
-    SoundRequest[SOUND_BOMB] = 1;
+    RaiseSoundAt(SOUND_BOMB, PlayerX);
     ComboCount = 0;
     Bombs -= 1;
     HyperTimer = 0;

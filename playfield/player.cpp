@@ -13,6 +13,7 @@
 #include "playfield/items.h"
 #include "playfield/ship_livery.h"
 #include "playfield/shots.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(PlayerState, PLAYER_STATE)
 
@@ -154,7 +155,7 @@ void PlayerFrame() {
 
 void ReportPlayerHit() {
     if (InvulnTimer != 0 || HitPending != 0) return;
-    SoundRequest[SOUND_SHIP_HIT] = 1;
+    RaiseSoundAt(SOUND_SHIP_HIT, PlayerX);
     HitPending = 11;
     InvulnTimer = 31;
 }

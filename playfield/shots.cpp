@@ -23,6 +23,7 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "core/sound_place.h"
 
 KL_DEFINE_STATE(ShotState, SHOT_STATE)
 
@@ -359,7 +360,7 @@ void BurstShot(int srcX, int srcY, int srcW, int srcH, float x, float hscale, fl
 }
 
 void NormalVolley() {
-    SoundRequest[SOUND_SHOT_BURST] = 1;
+    RaiseSoundAt(SOUND_SHOT_BURST, PlayerX);
     Flash(254, 1.1f, 231, 101, 26);
     Flash(255, 1.1f, 231, 101, 26);
     const double g = ShipType == 3 ? 0.5 : 0.7;

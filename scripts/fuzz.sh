@@ -29,6 +29,9 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_BUILD_TYP
   -DKESTRELUNE_FUZZ=ON -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF > /dev/null
 cmake --build "$out/build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
+# Inputs may grow to this size; sounds up to the longest generated track, so
+# whole tracks are decoded and seeked through.
+declare -A max_len=([sound]=4194304)
 # A unit slower than this is a hang (libFuzzer's own default is 20 minutes);
 # generous, as the cores are shared and sanitizers are slow.
 limits=(-timeout=25 -rss_limit_mb=2048)
@@ -53,10 +56,13 @@ for t in "${targets[@]}"; do
     continue
   fi
   [ "$seconds" -gt 0 ] || continue
+  # The generated tracks seed the sound target too, when a build has made them.
+  extra=()
+  [ "$t" = sound ] && [ -d "$root/build/assets/Music" ] && extra=("$root/build/assets/Music")
 
   echo "== $t: ${seconds}s"
-  (cd "$dir" && ./fuzz -max_total_time="$seconds" "${limits[@]}" -max_len=65536 -print_final_stats=1 \
-    -artifact_prefix="$dir/" corpus "$saved" > fuzz.log 2>&1) || true
+  (cd "$dir" && ./fuzz -max_total_time="$seconds" "${limits[@]}" -max_len="${max_len[$t]:-65536}" \
+    -print_final_stats=1 -artifact_prefix="$dir/" corpus "$saved" "${extra[@]}" > fuzz.log 2>&1) || true
   grep -E 'stat::number_of_executed_units|stat::new_units_added|ERROR|SUMMARY|Done|crash-|timeout-|oom-|leak-' \
     "$dir/fuzz.log" || true
   for f in "$dir"/crash-* "$dir"/timeout-* "$dir"/oom-* "$dir"/leak-*; do

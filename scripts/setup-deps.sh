@@ -9,7 +9,7 @@ packages=(
   libzip-dev libstb-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev
   xvfb xauth zip unzip
-  python3 python3-pil python3-numpy vorbis-tools lame fonts-dejavu-core
+  python3 python3-pil python3-numpy python3-mido fluidsynth timgm6mb-soundfont vorbis-tools lame sox fonts-dejavu-core
   clang libclang-rt-dev
 )
 

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/slot_table.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "core/statehash.h"
@@ -35,7 +36,7 @@ namespace {
 const StateGroup* const GAME_STATE[] = {
     &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
     &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
-    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState,
+    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState,
 };
 
 }  // namespace

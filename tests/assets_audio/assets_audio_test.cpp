@@ -1,6 +1,7 @@
-// The generated sounds of the pack: every effect and track decodes with the
-// game's own decoder, is neither silent nor clipped, and the music is long
-// enough for the stages that jump around inside it, landing on the same music.
+// The generated sounds of the pack: every effect and track the game names is
+// there, decodes with the game's own decoder as stereo at 44,100 Hz, is
+// neither silent nor clipped, and the music is long enough for the stages that
+// jump around inside it, landing on the same music, and wraps without a click.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,10 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/audio_decode.h"
+#include "stages/stage_records.h"
 
 namespace {
 
@@ -51,6 +55,7 @@ struct Decoded {
     int channels = 0;
     int64_t lengthFrames = 0;
     std::vector<float> mono;  // channels averaged
+    std::vector<float> side;  // half the difference of the first two channels
 };
 
 bool Decode(const std::string& name, Decoded& out) {
@@ -68,8 +73,10 @@ bool Decode(const std::string& name, Decoded& out) {
         if (n <= 0) break;
         for (int i = 0; i < n; ++i) {
             float s = 0;
-            for (int c = 0; c < out.channels; ++c) s += buf[static_cast<size_t>(i) * out.channels + c];
+            const float* f = &buf[static_cast<size_t>(i) * out.channels];
+            for (int c = 0; c < out.channels; ++c) s += f[c];
             out.mono.push_back(s / static_cast<float>(out.channels));
+            out.side.push_back(out.channels > 1 ? (f[0] - f[1]) / 2 : 0.0f);
         }
     }
     return true;
@@ -125,9 +132,8 @@ TEST(AssetsAudio, EverySoundDecodesAudibleAndUnclipped) {
         SCOPED_TRACE(name);
         Decoded d;
         ASSERT_TRUE(Decode(name, d));
-        EXPECT_GE(d.channels, 1);
-        EXPECT_LE(d.channels, 2);
-        EXPECT_GE(d.rate, 8000);
+        EXPECT_EQ(d.channels, 2);
+        EXPECT_EQ(d.rate, 44100);
         ASSERT_GT(d.lengthFrames, 0);
         EXPECT_EQ(int64_t(d.mono.size()), d.lengthFrames);
         double peak = Peak(d.mono, 0, d.mono.size());
@@ -146,21 +152,83 @@ TEST(AssetsAudio, MusicCoversTheLoopJumps) {
     }
 }
 
+// Every sound file named anywhere in the game's code, in the lists above and in the pack.
+TEST(AssetsAudio, EverySoundTheGameNamesIsThere) {
+    REQUIRE_ASSETS();
+    std::set<std::string> listed(std::begin(kEffects), std::end(kEffects));
+    for (const MusicLength& m : kMusic) listed.insert(m.file);
+    const std::regex literal("\"((Music|SE)/[^\"]+)\"");
+    std::set<std::string> named;
+    for (const char* dir : {"shell", "frontend", "playfield", "enemies", "stages"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(fs::path(KL_SOURCE_DIR) / dir)) {
+            std::ifstream in(entry.path());
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it)
+                named.insert((*it)[1].str());
+        }
+    }
+    EXPECT_GE(named.size(), 50u);  // the scan itself found the names
+    for (const std::string& name : named) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(listed.count(name));
+        EXPECT_TRUE(fs::is_regular_file(kAssets / name));
+    }
+}
+
+// The stages' own loop jumps land on the same beat of the same music, on both sides.
 TEST(AssetsAudio, LoopJumpsLandOnTheSameMusic) {
     REQUIRE_ASSETS();
     struct Jump {
         const char* file;
-        double from, to;
+        const StageRecord& stage;
+        double from, to;  // the jump the stage makes, in seconds
     };
-    const Jump jumps[] = {{"Music/music1.ogg", 32.0, 49.9}, {"Music/music5.mp3", 209.6, 121.7}};
+    const Jump jumps[] = {{"Music/music1.ogg", STAGE1, 32.0, 49.9}, {"Music/music5.mp3", STAGE5, 209.6, 121.7}};
     for (const Jump& j : jumps) {
         SCOPED_TRACE(j.file);
+        EXPECT_FLOAT_EQ(j.stage.loop.from, static_cast<float>(j.from));
+        EXPECT_FLOAT_EQ(j.stage.loop.jumpTo, static_cast<float>(j.to));
         Decoded d;
         ASSERT_TRUE(Decode(j.file, d));
         size_t window = static_cast<size_t>(d.rate / 5);
         size_t from = static_cast<size_t>(j.from * d.rate), to = static_cast<size_t>(j.to * d.rate);
         ASSERT_LT(std::max(from, to) + window + 16, d.mono.size());
-        EXPECT_LT(Mismatch(d.mono, from, to, window), 0.3);
+        std::vector<float> left(d.mono.size()), right(d.mono.size());
+        for (size_t i = 0; i < d.mono.size(); ++i) {
+            left[i] = d.mono[i] + d.side[i];
+            right[i] = d.mono[i] - d.side[i];
+        }
+        EXPECT_LT(Mismatch(left, from, to, window), 0.3);
+        EXPECT_LT(Mismatch(right, from, to, window), 0.3);
+    }
+}
+
+// Music is stereo in earnest: the two sides differ audibly, not by codec noise.
+TEST(AssetsAudio, MusicIsWide) {
+    REQUIRE_ASSETS();
+    for (const MusicLength& m : kMusic) {
+        SCOPED_TRACE(m.file);
+        Decoded d;
+        ASSERT_TRUE(Decode(m.file, d));
+        double side = Rms(d.side, 0, d.side.size()), mid = Rms(d.mono, 0, d.mono.size());
+        EXPECT_GT(side, mid * 0.05);  // -26 dB or more
+    }
+}
+
+// Looping plays the last frame then the first: the step between them is no
+// bigger than the music's usual steps, so the wrap makes no click.
+TEST(AssetsAudio, MusicWrapsWithoutAClick) {
+    REQUIRE_ASSETS();
+    for (const MusicLength& m : kMusic) {
+        SCOPED_TRACE(m.file);
+        Decoded d;
+        ASSERT_TRUE(Decode(m.file, d));
+        const std::vector<float>& x = d.mono;
+        double usual = 0;
+        for (size_t i = 1; i < x.size(); ++i) usual += std::fabs(x[i] - x[i - 1]);
+        usual /= static_cast<double>(x.size() - 1);
+        double wrap = std::fabs(x.front() - x.back());
+        EXPECT_LT(wrap, 8 * usual + 0.01);
     }
 }
 

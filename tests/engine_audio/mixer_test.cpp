@@ -59,6 +59,46 @@ TEST(Mixer, RenderedSampleIsSourceTimesVolume) {
     EXPECT_EQ(Render(m, 1)[0], RampSample(100) * 0.25f);
 }
 
+// A one-shot panned by where it happens: constant power, the centre as it is,
+// and a stereo source keeps its own sides under the pan.
+TEST(Mixer, PanWeighsTheSidesWithConstantPower) {
+    struct Case {
+        int pan;
+        float left, right;  // side gains: sqrt(2) cos and sin of (pan + 100) / 400 * pi
+    } cases[] = {{0, 1.0f, 1.0f},
+                 {-100, 1.41421356f, 0.0f},
+                 {100, 0.0f, 1.41421356f},
+                 {50, 0.5411961f, 1.3065630f},
+                 {-60, 1.3449970f, 0.4370160f},
+                 {-250, 1.41421356f, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        Mixer m;
+        int v = m.AddVoice(RampDecoder(3000));
+        m.Play(v, false, 50, c.pan);
+        std::vector<float> out = Render(m, 1000);
+        for (int i : {1, 500, 999}) {
+            EXPECT_NEAR(out[2 * i], RampSample(i) * 0.5f * c.left, 1e-6f);
+            EXPECT_NEAR(out[2 * i + 1], RampSample(i) * 0.5f * c.right, 1e-6f);
+        }
+        if (c.pan == 0) {
+            EXPECT_EQ(out[2 * 500], RampSample(500) * 0.5f);  // untouched, to the bit
+        }
+    }
+    std::vector<int16_t> lr = {8000, -4000, 8000, -4000, 8000, -4000};
+    Mixer m;
+    int v = m.AddVoice(OpenAudioDecoder(MakeWav16(kRate, 2, lr)));
+    m.Play(v, false, 100, 50);
+    std::vector<float> out = Render(m, 2);
+    EXPECT_NEAR(out[0], 8000 / 32768.0f * 0.5411961f, 1e-5f);
+    EXPECT_NEAR(out[1], -4000 / 32768.0f * 1.3065630f, 1e-5f);
+    // Replaying without a pan centres the voice again.
+    m.Play(v, false, 100);
+    out = Render(m, 1);
+    EXPECT_EQ(out[0], 8000 / 32768.0f);
+    EXPECT_EQ(out[1], -4000 / 32768.0f);
+}
+
 TEST(Mixer, PausedVoiceNeitherMovesNorSounds) {
     Mixer m;
     int v = m.AddVoice(RampDecoder(5000));

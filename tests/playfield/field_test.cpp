@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/sound_place.h"
 #include "playfield_fixture.h"
 
 namespace kltest {
@@ -333,6 +334,36 @@ TEST_F(FieldTest, SoundFlushPlaysEachRaisedEntryOnceAndSeeksTheShot) {
     EXPECT_EQ(volumes, (std::vector<int>{42, 21}));  // trunc(0.7 x 60), trunc(0.7 x 30)
     EXPECT_EQ(seeks, 1);
     for (uint8_t r : SoundRequest) EXPECT_EQ(r, 0);
+}
+
+// A sound is heard from where it happened: the ship's shot from the ship, an
+// explosion from the enemy; raised twice in a frame, from between the two.
+// The field's centre x 320 plays centred and the edges stop at +-60.
+TEST_F(FieldTest, SoundFlushPansEachEntryByWhereItWasRaised) {
+    const struct {
+        const char* what;
+        std::vector<float> xs;  // empty: raised without a place
+        int pan;
+    } cases[] = {{"centre", {320}, 0},         {"right edge of the ship", {450}, 48},
+                 {"left", {240}, -30},         {"two raises", {240, 400}, 0},
+                 {"off the field", {700}, 60}, {"far left", {-50}, -60},
+                 {"no place", {}, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SoundRequest[SOUND_EXPLOSION] = 0;
+        for (float x : c.xs) RaiseSoundAt(SOUND_EXPLOSION, x);
+        if (c.xs.empty()) SoundRequest[SOUND_EXPLOSION] = 1;
+        headless::ClearAudioLog();
+        FlushSoundRequests();
+        int plays = 0;
+        for (const auto& e : headless::AudioLog()) {
+            if (e.op != headless::AudioEvent::Play) continue;
+            ++plays;
+            EXPECT_EQ(e.pan, c.pan);
+        }
+        EXPECT_EQ(plays, 1);
+        EXPECT_EQ(SoundRequest[SOUND_EXPLOSION], 0);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ public:
         return 0;
     }
     void Stream_Free(HSTREAM) override {}
-    HCHANNEL Stream_Play(HSTREAM, bool loop, int volume) override {
+    HCHANNEL Stream_Play(HSTREAM, bool loop, int volume, int) override {
         calls.push_back("play " + std::to_string(loop) + " " + std::to_string(volume));
         return 0;
     }

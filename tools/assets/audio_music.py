@@ -1,10 +1,8 @@
 # The music: a bar sequencer that turns a short description of each track
-# (key, scale, tempo, chord progressions, song form) into a seamless loop of
-# lead, counter-line, arpeggio, pad, bass and drums.
-import numpy as np
-
-from audio_synth import (SCALES, SR, Dice, Loop, crash, decay, fft_filter, fm,
-                         hat, kick, midi_hz, pulse, saw, secs, snare, tri)
+# (key, scale, tempo, chord progressions, song form) into a score of lead,
+# counter-line, arpeggio, pad, bass and drums for General MIDI instruments.
+# audio_render.py plays the score through a SoundFont into a seamless loop.
+from audio_synth import SCALES, Dice
 
 # Rhythms of one bar in sixteenth steps: (start, length).
 RHYTHMS = [
@@ -49,8 +47,17 @@ DRUMS = {
 }
 FILL = "....x.x.xoxoxxxx"
 
-LEVELS = {"lead": 0.40, "counter": 0.14, "arp": 0.11, "pad": 0.09, "bass": 0.27,
-          "kick": 0.55, "snare": 0.36, "hat": 0.16, "crash": 0.22}
+# MIDI channel, pan (0..127), channel volume and reverb send of each part.
+# Counter-line and arpeggio sit either side of the lead, so the mix is wide.
+PARTS = {
+    "lead": (0, 64, 112, 40),
+    "counter": (1, 38, 88, 45),
+    "arp": (2, 92, 80, 50),
+    "pad": (3, 64, 74, 70),
+    "bass": (4, 64, 108, 12),
+    "drums": (9, 64, 112, 30),
+}
+DRUM_KEYS = {"kick": 36, "snare": 38, "hat": 42, "ohat": 46, "crash": 49}
 
 # What each kind of section plays.
 ROLES = {
@@ -61,19 +68,20 @@ ROLES = {
     "break": dict(lead=True, counter=False, arp=True, pad=True, drums="soft", fill=True),
 }
 
+# General MIDI programs (from 0) for each mood's parts.
 MOODS = {
-    "drive": dict(lead="pulse25", counter="pulse50", bass="drive", drums="rock", pad="pulse12",
-                  arp=[0, 1, 2, 3], echo=0.28, lead_oct=5),
-    "drive2": dict(lead="saw", counter="pulse25", bass="synco", drums="drive", pad="tri",
-                   arp=[0, 2, 1, 3], echo=0.25, lead_oct=5),
-    "boss": dict(lead="saw", counter="pulse12", bass="gallop", drums="boss", pad="pulse25",
-                 arp=[0, 1, 2, 3, 2, 1], echo=0.22, lead_oct=5),
-    "calm": dict(lead="pulse50", counter="bell", bass="walk", drums="calm", pad="tri",
-                 arp=[0, 1, 2, 1], echo=0.35, lead_oct=5),
-    "gentle": dict(lead="bell", counter="pulse50", bass="half", drums="soft", pad="tri",
-                   arp=[0, 1, 2, 3], echo=0.4, lead_oct=5),
-    "fanfare": dict(lead="pulse25", counter="pulse50", bass="march", drums="march", pad="pulse25",
-                    arp=[0, 1, 2, 3], echo=0.2, lead_oct=5),
+    "drive": dict(lead=30, counter=29, arp=27, pad=48, bass=34, drums="rock", bass_line="drive",
+                  arp_pat=[0, 1, 2, 3], lead_oct=5),
+    "drive2": dict(lead=29, counter=61, arp=45, pad=50, bass=38, drums="drive", bass_line="synco",
+                   arp_pat=[0, 2, 1, 3], lead_oct=5),
+    "boss": dict(lead=30, counter=61, arp=45, pad=48, bass=34, drums="boss", bass_line="gallop",
+                 arp_pat=[0, 1, 2, 3, 2, 1], lead_oct=5),
+    "calm": dict(lead=60, counter=9, arp=46, pad=48, bass=32, drums="calm", bass_line="walk",
+                 arp_pat=[0, 1, 2, 1], lead_oct=5),
+    "gentle": dict(lead=73, counter=11, arp=46, pad=49, bass=32, drums="soft", bass_line="half",
+                   arp_pat=[0, 1, 2, 3], lead_oct=5),
+    "fanfare": dict(lead=56, counter=60, arp=9, pad=61, bass=58, drums="march", bass_line="march",
+                    arp_pat=[0, 1, 2, 3], lead_oct=5),
 }
 
 
@@ -90,7 +98,7 @@ class Track:
             self.bars += [(name, i) for i in range(lo, count if hi is None else hi)]
         self.seconds = self.bar * len(self.bars)
         self.melodies = {}
-        self.cache = {}
+        self.steps = 16 * len(self.bars)
 
     # -- harmony
     def degree_midi(self, deg, octave):
@@ -139,145 +147,53 @@ class Track:
         self.melodies[name] = bars
         return bars
 
-    # -- instruments (cached: loops repeat the same notes)
-    def voice(self, inst, midi, steps, gate=0.9):
-        key = (inst, midi, steps, gate)
-        if key in self.cache:
-            return self.cache[key]
-        held = max(secs(0.03), secs(self.step * steps * gate))
-        rel = 0.06
-        if inst in ("bell", "pad_bell"):
-            n = held + secs(0.6)
-        else:
-            n = held + secs(rel)
-        f = float(midi_hz(midi))
-        t = np.arange(n) / SR
-        if inst in ("pulse12", "pulse25", "pulse50", "saw") and held > secs(0.25):
-            vib = 1.0 + 0.005 * np.sin(2 * np.pi * 5.5 * t) * np.clip((t - 0.18) / 0.2, 0, 1)
-            fr = f * vib
-        else:
-            fr = f
-        if inst == "pulse12":
-            s = pulse(fr, n, 0.125)
-        elif inst == "pulse25":
-            s = pulse(fr, n, 0.25)
-        elif inst == "pulse50":
-            s = pulse(fr, n, 0.5) * 0.8
-        elif inst == "saw":
-            s = fft_filter(saw(fr, n), hi=3200.0, circular=False) * 0.9
-        elif inst == "tri":
-            s = tri(fr, n)
-        elif inst == "bell":
-            s = fm(fr, n, ratio=3.5, index=1.6, index_decay=5.0) * 0.9
-        elif inst == "bass":
-            s = tri(fr, n) * 0.8 + pulse(fr, n, 0.5) * 0.25
-        else:
-            raise ValueError(inst)
-        if inst == "bell":
-            env = decay(n, 0.35, 0.003)
-        else:
-            env = np.ones(n)
-            a = min(secs(0.004), n)
-            env[:a] = np.linspace(0, 1, a)
-            env[held:] = np.exp(-np.arange(n - held) / secs(rel) * 5.0)
-            env *= 0.75 + 0.25 * np.exp(-t / 0.15)
-        out = s * env
-        self.cache[key] = out
-        return out
-
-    def pad_voice(self, inst, midis, n_steps):
-        key = ("pad", inst, tuple(midis), n_steps)
-        if key in self.cache:
-            return self.cache[key]
-        held = secs(self.step * n_steps)
-        n = held + secs(0.25)
-        out = np.zeros(n)
-        for i, m in enumerate(midis):
-            f = float(midi_hz(m)) * (1.0 + 0.002 * (i - 1))
-            out += tri(f, n) if inst == "tri" else pulse(f, n, 0.125 if inst == "pulse12" else 0.25)
-        env = np.ones(n)
-        a = secs(0.12)
-        env[:a] = np.linspace(0, 1, a)
-        env[held:] = np.exp(-np.arange(n - held) / secs(0.25) * 5.0)
-        out *= env / len(midis)
-        self.cache[key] = out
-        return out
-
-    # -- rendering
-    def render(self):
+    # -- score: notes as (part, start step, length in steps, key, velocity)
+    def score(self):
         m = self.mood
-        loop = Loop(self.seconds)
-        drum_cache = {"kick": kick(self.seed), "snare": snare(self.seed + 1),
-                      "hat": hat(self.seed + 2), "ohat": hat(self.seed + 3, True),
-                      "crash": crash(self.seed + 4)}
+        notes = []
         prev_name = None
         for b, (name, i) in enumerate(self.bars):
             role_name, chords, drums_over = self.sections[name]
             role = ROLES[role_name]
-            t0 = secs(b * self.bar)
-            at = lambda step: t0 + secs(step * self.step)  # noqa: E731
+            s0 = b * 16
             chord = chords[i]
             root = chord % 7 + 7 * (chord // 7)
             tones = [self.degree_midi(root + k, 4) for k in (0, 2, 4)]
             bass_root = self.degree_midi(root, 2)
             if bass_root > self.key - 12 + 7:
                 bass_root -= 12
-            # Bass
-            for st, ln, iv in BASS[m["bass"]]:
-                loop.add("bass", at(st), self.voice("bass", bass_root + iv, ln, 0.85))
-            # Pad
+            for st, ln, iv in BASS[m["bass_line"]]:
+                notes.append(("bass", s0 + st, ln * 0.85, bass_root + iv, 104 if st % 4 == 0 else 92))
             if role["pad"]:
-                loop.add("pad", t0, self.pad_voice(m["pad"], tones, 16))
-            # Arpeggio
+                for t in tones:
+                    notes.append(("pad", s0, 16, t, 72))
             if role["arp"]:
-                pat = m["arp"]
+                pat = m["arp_pat"]
                 arp_tones = tones + [tones[0] + 12]
                 for st in range(16):
-                    loop.add("arp", at(st), self.voice("pulse12", arp_tones[pat[st % len(pat)]] + 12, 1, 0.7))
-            # Lead and counter-line
+                    notes.append(("arp", s0 + st, 0.7, arp_tones[pat[st % len(pat)]] + 12, 84 if st % 4 == 0 else 68))
             if role["lead"]:
                 for st, ln, deg in self.melody(name)[i]:
-                    midi = self.degree_midi(deg, m["lead_oct"] - 1)
-                    loop.add("lead", at(st), self.voice(m["lead"], midi, ln))
+                    notes.append(("lead", s0 + st, ln * 0.92, self.degree_midi(deg, m["lead_oct"] - 1), 104))
                     if role["counter"]:
-                        low = self.degree_midi(deg - 2, m["lead_oct"] - 1)
-                        loop.add("counter", at(st), self.voice(m["counter"], low, ln))
-            # Drums
+                        notes.append(("counter", s0 + st, ln * 0.92, self.degree_midi(deg - 2, m["lead_oct"] - 1), 88))
             pattern = drums_over or role["drums"] or m["drums"]
             ks, ss, hs = DRUMS[pattern]
-            last_of_section = i == len(chords) - 1
-            if role["fill"] and last_of_section and pattern not in ("none", "soft"):
+            if role["fill"] and i == len(chords) - 1 and pattern not in ("none", "soft"):
                 ss = FILL
             for st in range(16):
                 if ks[st] in "xo":
-                    loop.add("kick", at(st), drum_cache["kick"], 1.0 if ks[st] == "x" else 0.6)
+                    notes.append(("drums", s0 + st, 1, DRUM_KEYS["kick"], 118 if ks[st] == "x" else 80))
                 if ss[st] in "xo":
-                    loop.add("snare", at(st), drum_cache["snare"], 1.0 if ss[st] == "x" else 0.45)
+                    notes.append(("drums", s0 + st, 1, DRUM_KEYS["snare"], 108 if ss[st] == "x" else 62))
                 if hs[st] == "x":
-                    loop.add("hat", at(st), drum_cache["hat"], 1.0 if st % 4 == 0 else 0.7)
+                    notes.append(("drums", s0 + st, 1, DRUM_KEYS["hat"], 80 if st % 4 == 0 else 62))
                 elif hs[st] == "O":
-                    loop.add("hat", at(st), drum_cache["ohat"])
+                    notes.append(("drums", s0 + st, 2, DRUM_KEYS["ohat"], 76))
             if name != prev_name and i == 0 and role_name != "intro" and pattern != "none":
-                loop.add("crash", t0, drum_cache["crash"])
+                notes.append(("drums", s0, 4, DRUM_KEYS["crash"], 100))
             prev_name = name
-        loop.echo("lead", self.step * 3, m["echo"])
-        loop.echo("arp", self.step * 3, 0.3, 2)
-        mix = loop.mix(LEVELS)
-        return fft_filter(mix, lo=28.0, hi=9000.0)
-
-
-def master(x, rms_target=0.14, ceiling=0.8):
-    """Match loudness across tracks and soft-limit the peaks below the ceiling."""
-    x = x - np.mean(x)
-    rms = float(np.sqrt(np.mean(x * x)))
-    if rms > 0:
-        x = x * (rms_target / rms)
-    knee = ceiling * 0.78
-    a = np.abs(x)
-    over = a > knee
-    y = x.copy()
-    y[over] = np.sign(x[over]) * (knee + (ceiling - knee) * np.tanh((a[over] - knee) / (ceiling - knee)))
-    return y
+        return notes
 
 
 # Progressions of eight bars, scale degrees from 0.
@@ -356,7 +272,3 @@ def tracks():
     clear = {"F": ("B", [0, 3, 4, 0], "march"), "V": ("break", [3, 0], "soft")}
     t["Music/Stage Clear.ogg"] = Track(70, "major", 120, 43, "fanfare", clear, ["F", "V"])
     return t
-
-
-def render_track(track):
-    return master(track.render())

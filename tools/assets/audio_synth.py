@@ -1,9 +1,9 @@
 # Sound building blocks for the generated audio: deterministic noise and
-# dice, band-limited oscillators, envelopes, drums, filters and the
-# looping bar sequencer the music is written with.
+# dice, band-limited oscillators, envelopes, filters and the scales the
+# music is written in.
 import numpy as np
 
-SR = 22050
+SR = 44100
 
 
 class Dice:
@@ -160,36 +160,7 @@ def onepole(x, coef):
     return y
 
 
-# ---- drums -----------------------------------------------------------------
-
-def kick(seed=1, tone=1.0):
-    n = secs(0.28)
-    f = 45.0 + 130.0 * tone * np.exp(-np.arange(n) / SR / 0.035)
-    body = sine(f, n) * decay(n, 0.12, 0.001)
-    click = noise(n, seed) * decay(n, 0.004, 0.0005) * 0.4
-    return body + click
-
-
-def snare(seed=2, bright=1.0):
-    n = secs(0.22)
-    nz = fft_filter(noise(n, seed), lo=900.0 * bright, hi=8000.0, circular=False)
-    tone = sine(sweep(240.0, 160.0, n), n) * decay(n, 0.05)
-    return nz * decay(n, 0.07) * 1.6 + tone * 0.6
-
-
-def hat(seed=3, open_=False):
-    n = secs(0.18 if open_ else 0.05)
-    nz = np.diff(noise(n + 1, seed))
-    return nz * decay(n, 0.06 if open_ else 0.014, 0.0005) * 0.5
-
-
-def crash(seed=4):
-    n = secs(1.2)
-    nz = fft_filter(noise(n, seed), lo=3000.0, circular=False)
-    return nz * decay(n, 0.35, 0.001) * 0.6
-
-
-# ---- looping sequencer ------------------------------------------------------
+# ---- scales ----------------------------------------------------------------
 
 SCALES = {
     "major": [0, 2, 4, 5, 7, 9, 11],
@@ -199,43 +170,3 @@ SCALES = {
     "mixolydian": [0, 2, 4, 5, 7, 9, 10],
     "phrygian": [0, 1, 3, 5, 7, 8, 10],
 }
-
-
-class Loop:
-    """A looping buffer split into stems; notes past the end wrap to the start,
-    so the last bar's tails ring into the first and the loop point is seamless."""
-
-    def __init__(self, seconds):
-        self.n = secs(seconds)
-        self.stems = {}
-
-    def add(self, stem, start, sig, gain=1.0):
-        buf = self.stems.get(stem)
-        if buf is None:
-            buf = self.stems[stem] = np.zeros(self.n)
-        start %= self.n
-        sig = sig * gain
-        pos = 0
-        while pos < len(sig):
-            take = min(len(sig) - pos, self.n - start)
-            buf[start:start + take] += sig[pos:pos + take]
-            pos += take
-            start = 0
-
-    def echo(self, stem, delay, feedback, taps=3):
-        buf = self.stems.get(stem)
-        if buf is None:
-            return
-        d = secs(delay)
-        out = buf.copy()
-        g = 1.0
-        for k in range(1, taps + 1):
-            g *= feedback
-            out += np.roll(buf, d * k) * g
-        self.stems[stem] = out
-
-    def mix(self, levels):
-        out = np.zeros(self.n)
-        for stem, buf in self.stems.items():
-            out += buf * levels.get(stem, 1.0)
-        return out

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
 # Writes every sound effect and music track of the resource pack under OUTDIR,
-# synthesised from scratch: WAV as 16-bit PCM, OGG through oggenc, MP3 through
-# lame. Same bytes on every run: fixed seeds, fixed Ogg serial numbers.
+# all stereo at 44,100 Hz: effects synthesised from scratch, music played from
+# its score through FluidSynth. WAV as 16-bit PCM, OGG through oggenc, MP3
+# through lame. Same bytes on every run: fixed seeds, fixed encoder settings,
+# fixed Ogg serial numbers.
 import os
 import subprocess
 import sys
@@ -16,8 +18,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from audio_synth import SR  # noqa: E402
 
-OGG_QUALITY = "0"
-MP3_QUALITY = "7"  # VBR: its Xing tag gives decoders the exact length
+OGG_QUALITY = "1"
+MP3_QUALITY = "6"  # VBR: its Xing tag gives decoders the exact length
+MUSIC_RMS = 0.11
+MUSIC_CEILING = 0.6
+
+
+def stereo(x):
+    x = np.asarray(x, dtype=np.float64)
+    return np.stack([x, x], axis=1) if x.ndim == 1 else x
 
 
 def pcm16(x):
@@ -26,7 +35,7 @@ def pcm16(x):
 
 def write_wav(path, data):
     with wave.open(path, "wb") as w:
-        w.setnchannels(1)
+        w.setnchannels(2)
         w.setsampwidth(2)
         w.setframerate(SR)
         w.writeframes(data)
@@ -35,13 +44,13 @@ def write_wav(path, data):
 def write_sound(outdir, name, samples):
     path = os.path.join(outdir, *name.split("/"))
     os.makedirs(os.path.dirname(path), exist_ok=True)
-    data = pcm16(samples)
+    data = pcm16(stereo(samples))
     ext = name.rsplit(".", 1)[1].lower()
     if ext == "wav":
         write_wav(path, data)
     elif ext == "ogg":
         serial = str(zlib.crc32(name.encode()) & 0x7FFFFFFF)
-        subprocess.run(["oggenc", "-Q", "-r", "-B", "16", "-C", "1", "-R", str(SR),
+        subprocess.run(["oggenc", "-Q", "-r", "-B", "16", "-C", "2", "-R", str(SR),
                         "--raw-endianness", "0", "-q", OGG_QUALITY, "-s", serial, "-o", path, "-"],
                        input=data, check=True)
     elif ext == "mp3":
@@ -49,8 +58,7 @@ def write_sound(outdir, name, samples):
         tmp = path + ".tmp.wav"
         write_wav(tmp, data)
         try:
-            subprocess.run(["lame", "--quiet", "-m", "m", "-V", MP3_QUALITY, "--resample",
-                            "%g" % (SR / 1000.0), "--noreplaygain", tmp, path], check=True)
+            subprocess.run(["lame", "--quiet", "-m", "j", "-V", MP3_QUALITY, "--noreplaygain", tmp, path], check=True)
         finally:
             os.remove(tmp)
     else:
@@ -67,9 +75,9 @@ def make_effects(outdir):
 
 def make_track(args):
     outdir, name = args
-    from audio_music import render_track, tracks
-    track = tracks()[name]
-    write_sound(outdir, name, render_track(track))
+    from audio_music import tracks
+    from audio_render import render_track
+    write_sound(outdir, name, render_track(tracks()[name], MUSIC_RMS, MUSIC_CEILING))
     return name
 
 

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
         std::cerr << "kestrelune-replay: " << error << "\n"
                   << "usage: kestrelune-replay --workdir DIR --frames N [--input FILE] [--seed S]\n"
                   << "       [--backend headless|sdl] [--screenshot FRAME:PATH]... [--state] [--frame-times FILE]\n"
+                  << "       [--audio-out FILE]\n"
                   << "       [--stage N] [--clock F] [--pilot] [--keep-lives] [--expect-clears A-B]\n";
         return 2;
     }

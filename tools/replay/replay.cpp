@@ -19,6 +19,7 @@
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "core/statehash.h"
+#include "engine/backend.h"
 #include "engine/platform.h"
 #include "playfield/player.h"
 #include "shell/game_state.h"
@@ -195,6 +196,8 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
             options.expectLast = static_cast<int>(last);
         } else if (a == "--frame-times") {
             if (!value(options.frameTimesFile)) return false;
+        } else if (a == "--audio-out") {
+            if (!value(options.audioOutFile)) return false;
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -315,6 +318,18 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         }
         frameTimes << "# frame sim_us draw_us present_us\n";
     }
+    std::FILE* audioOut = nullptr;
+    if (!options.audioOutFile.empty()) {
+        if (options.backend != Backend::Headless) {
+            err << "kestrelune-replay: --audio-out needs the headless backend\n";
+            return 2;
+        }
+        audioOut = std::fopen(options.audioOutFile.c_str(), "wb");
+        if (!audioOut) {
+            err << "kestrelune-replay: cannot write audio to " << options.audioOutFile << "\n";
+            return 2;
+        }
+    }
     int timedFrame = 0;
     auto writeFrameTimes = [&] {
         const FrameTimes t = Engine_LastFrameTimes();
@@ -352,6 +367,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             }
         }
         if (frame > frames) return false;
+        if (frame == 1 && audioOut) headless::CaptureAudio(audioOut);
         ApplyInputForFrame(rules, frame);
         if (options.stage > 0 && !jumped && GameMode == MODE_PLAY && PauseState == 0) {
             JumpToStage(options.stage);
@@ -376,6 +392,10 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
 
     if (GameStartUp()) EngineInterface->System_Start();
     writeFrameTimes();
+    if (audioOut) {
+        headless::CaptureAudio(nullptr);
+        std::fclose(audioOut);
+    }
     if (options.expectFirst > 0) {
         for (int s = options.expectFirst; s <= options.expectLast; ++s)
             out << "Stage" << s << "Boss=" << progress.bossFrame[s] << "\nStage" << s

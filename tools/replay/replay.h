@@ -32,6 +32,9 @@ struct ReplayOptions {
     // One line per frame: frame, simulation, drawing submission, end of scene
     // (driver and present), in microseconds. Empty: off.
     std::string frameTimesFile;
+    // Headless only: the mixer's output of every frame, raw interleaved
+    // stereo float at 44,100 Hz. Empty: off.
+    std::string audioOutFile;
     // Test aid of the runner, never of the game: once a game is in play, move
     // it to this stage (1..7, or 8 the ending) as the stage-clear sequence
     // would. 0: off.
