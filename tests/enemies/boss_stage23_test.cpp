@@ -181,8 +181,8 @@ TEST_F(Stage23BossTest, BombLeavesByTheEnemyMarginAtPlayLevel1) {
     const Row rows[] = {{1, 160, 175}, {2, 105, 115}};
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "PL " << r.level);
-        ResetEnemyState();
-        ResetBulletState();
+        ResetStateGroup(EnemyState);
+        ResetStateGroup(BulletState);
         Difficulty = r.level;
         const int b = SpawnBoss(38, 800, 320, 90);
         EnemyTable.age[b] = 100;
