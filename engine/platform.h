@@ -68,6 +68,17 @@ bool IsProfileTemporary(const char* name, const char* base);
 // inside a folder name the system gave stays as it is.
 std::string NativePath(const char* path);
 
+// Game controllers. A control held on any connected pad (the left stick past
+// its dead zone counts as the d-pad) holds the virtual key given to it, in
+// Input_GetKeyState as if on the keyboard; 0 holds nothing.
+enum PadControl {
+    PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_B, PAD_X, PAD_Y, PAD_LB, PAD_RB, PAD_START, PAD_BACK,
+    PAD_CONTROL_COUNT
+};
+void SetPadControlKey(int control, int vk);
+// The first control held on some pad now, or -1.
+int PadControlHeld();
+
 // A message in the engine's log (standard error and the log file), or on
 // standard error alone when no engine exists.
 void PlatformLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
