@@ -1,9 +1,21 @@
-// Pad bindings: the pad control (engine/platform.h) of each KeyBindings entry.
+// Pad bindings: the pad control (engine/platform.h) of each KeyBindings entry,
+// kept in the settings file's own [Pad] section beside the twelve settings.
 // A pad control holds the key of the binding it drives, so the game reads a
 // pad exactly as it reads the keyboard.
 #pragma once
 
+#include <string>
+
 extern int PadBindings[8];
+extern const int PAD_BINDING_DEFAULTS[8];
+
+// Reads the [Pad] section of the settings file at path: "up", "down", "left",
+// "right", "shot", "rapid", "bomb", "hyper" = a control name (PadControlName).
+// No section: the defaults. A line that is no such binding: the defaults for
+// every binding, and the line named in the log.
+void LoadPadSettings(const std::string& path);
+// ASCII name of a control, "UP" ... "BACK"; null when out of range.
+const char* PadControlName(int control);
 
 // Hands the pad controls their keys from KeyBindings and PadBindings; Start
 // always pauses (Escape) unless a binding takes it.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/pad_settings.h"
 #include "core/statehash.h"
 #include "engine/keymap.h"
 #include "engine/platform.h"
@@ -143,6 +144,7 @@ bool LoadSettings() {
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
     RepairBindings(path);
+    LoadPadSettings(path);
     return true;
 }
 

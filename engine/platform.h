@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/hge.h"
 
@@ -54,6 +55,15 @@ struct ProfileString {
     const char* value;
 };
 ProfileStatus WritePrivateProfileStrings(const ProfileString* items, int count, const char* path);
+
+// The lines of one section (numbered from 1 in the file, blanks and ';'
+// comments left out, spaces trimmed), for settings that want to name a bad
+// line. No section: no lines.
+struct ProfileLine {
+    int number;
+    std::string text;
+};
+ProfileStatus GetPrivateProfileSectionLines(const char* section, std::vector<ProfileLine>& lines, const char* path);
 
 // Removes the temporary files an interrupted write left beside the file (or
 // beside its link's target); returns how many. Call once at start-up, before
