@@ -27,6 +27,9 @@ int IndexOf(const char* const* names, int count, const std::string& name) {
     return -1;
 }
 
+// The file read last had a [Pad] section.
+bool SectionInFile = false;
+
 void UsePadDefaults() { std::memcpy(PadBindings, PAD_BINDING_DEFAULTS, sizeof PadBindings); }
 
 }  // namespace
@@ -37,8 +40,10 @@ const char* PadControlName(int control) {
 
 void LoadPadSettings(const std::string& path) {
     UsePadDefaults();
+    SectionInFile = false;
     std::vector<ProfileLine> lines;
     if (GetPrivateProfileSectionLines("Pad", lines, path.c_str()) != ProfileStatus::Ok) return;
+    SectionInFile = !lines.empty();
     int read[8];
     std::memcpy(read, PAD_BINDING_DEFAULTS, sizeof read);
     for (const ProfileLine& line : lines) {
@@ -59,6 +64,13 @@ void LoadPadSettings(const std::string& path) {
         read[binding] = control;
     }
     std::memcpy(PadBindings, read, sizeof PadBindings);
+}
+
+void SavePadSettings(const std::string& path) {
+    if (!SectionInFile && std::memcmp(PadBindings, PAD_BINDING_DEFAULTS, sizeof PadBindings) == 0) return;
+    ProfileString items[8];
+    for (int i = 0; i < 8; ++i) items[i] = ProfileString{"Pad", BINDING_KEYS[i], PadControlName(PadBindings[i])};
+    if (WritePrivateProfileStrings(items, 8, path.c_str()) == ProfileStatus::Ok) SectionInFile = true;
 }
 
 void ApplyPadBindings() {

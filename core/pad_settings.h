@@ -14,6 +14,9 @@ extern const int PAD_BINDING_DEFAULTS[8];
 // No section: the defaults. A line that is no such binding: the defaults for
 // every binding, and the line named in the log.
 void LoadPadSettings(const std::string& path);
+// Writes the [Pad] section once it differs from the defaults or the file has
+// one, so a keyboard player's file keeps the twelve settings alone.
+void SavePadSettings(const std::string& path);
 // ASCII name of a control, "UP" ... "BACK"; null when out of range.
 const char* PadControlName(int control);
 

@@ -155,6 +155,7 @@ void SaveSettings() {
     int values[SETTING_COUNT];
     for (int i = 0; i < SETTING_COUNT; ++i) values[i] = *SettingEntries[i].value;
     const ProfileStatus status = WriteAll(values, path);
+    if (status == ProfileStatus::Ok) SavePadSettings(path);
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
         PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
     if (status != ProfileStatus::Ok) LastSaveFailure = status;

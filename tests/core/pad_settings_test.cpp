@@ -83,14 +83,24 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 17, "}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.what); });
 
-TEST_F(PadSettings, SavingKeepsTheTwelveAndThePadSectionByteForByte) {
-    const std::string pad = "[Pad]\r\nshot=RB\r\n";
-    Load(kTwelve + pad);
-    KeyBindings[BIND_SHOT] = 65;
-    SaveSettings();
+// The twelve keep their bytes; a [Pad] section gets every binding, its own
+// lines first where they were; a file without one gains none.
+TEST_F(PadSettings, SavingKeepsTheTwelveByteForByte) {
     std::string expected = kTwelve;
     expected.replace(expected.find("=90"), 3, "=65");
-    EXPECT_EQ(dir.Read("按键设置.ini"), expected + pad);
+    struct {
+        std::string pad, saved;
+    } cases[] = {
+        {"", ""},
+        {"[Pad]\r\nshot=RB\r\n",
+         "[Pad]\r\nshot=RB\r\nup=UP\r\ndown=DOWN\r\nleft=LEFT\r\nright=RIGHT\r\nrapid=X\r\nbomb=B\r\nhyper=Y\r\n"},
+    };
+    for (const auto& c : cases) {
+        Load(kTwelve + c.pad);
+        KeyBindings[BIND_SHOT] = 65;
+        SaveSettings();
+        EXPECT_EQ(dir.Read("按键设置.ini"), expected + c.saved) << c.pad;
+    }
 }
 
 TEST_F(PadSettings, EachControlHoldsTheKeyOfTheBindingItDrives) {

@@ -26,6 +26,7 @@ const char* const kStart = "600 601 ENTER\n650 651 ENTER\n700 701 ENTER\n";
 struct Outcome {
     std::string hash;
     std::string state;
+    std::string settings;  // the settings file at the end
 };
 
 Outcome RunScript(const std::string& name, const std::string& script, int frames, Backend backend) {
@@ -48,10 +49,16 @@ Outcome RunScript(const std::string& name, const std::string& script, int frames
     std::ostringstream out, err;
     EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
     ResetAllGameState();
+    Outcome outcome;
+    {
+        std::ifstream in(dir + "/\xE6\x8C\x89\xE9\x94\xAE\xE8\xAE\xBE\xE7\xBD\xAE.ini", std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        outcome.settings = bytes.str();
+    }
     fs::remove_all(dir, ec);
     std::smatch m;
     const std::string text = out.str();
-    Outcome outcome;
     outcome.state = text;
     if (std::regex_search(text, m, std::regex("StateHash=([0-9a-f]+)"))) outcome.hash = m[1];
     return outcome;
@@ -110,5 +117,26 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(kStart) + "1 859 PAD_UNPLUGGED\n860 900 PAD_LEFT\n950 950 PAD_UNPLUGGED\n", 980,
                 "PauseState"}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
+
+// Options, KEY CONFIG, down to the shot, Enter, then a pad button: the shot
+// is bound to that button, saved in the [Pad] section on leaving the options,
+// and the twelve settings are written as a keyboard player's are.
+TEST(VirtualPadKeyConfig, BindsAPadButtonAndKeepsTheTwelve) {
+    const std::string menus =
+        "300 301 DOWN\n340 341 DOWN\n380 381 ENTER\n420 421 ENTER\n440 441 DOWN\n450 451 DOWN\n"
+        "460 461 DOWN\n470 471 DOWN\n490 491 ENTER\n560 561 ESCAPE\n600 601 ESCAPE\n";
+    const Outcome keys = RunScript("keyconfig_keys", menus + "520 521 65\n", 640, Backend::Headless);
+    const Outcome pad = RunScript("keyconfig_pad", menus + "520 521 PAD_RB\n", 640, Backend::Sdl);
+    ASSERT_NE(keys.settings.find("=65"), std::string::npos) << keys.settings;  // A bound as a key
+    EXPECT_EQ(keys.settings.find("[Pad]"), std::string::npos) << keys.settings;
+    const size_t section = pad.settings.find("[Pad]");
+    ASSERT_NE(section, std::string::npos) << pad.settings;
+    EXPECT_NE(pad.settings.find("shot=RB", section), std::string::npos) << pad.settings;
+    EXPECT_NE(pad.settings.find("bomb=B", section), std::string::npos) << pad.settings;
+    // The twelve as the game writes them untouched: the shot still on Z.
+    std::string twelve = keys.settings;
+    twelve.replace(twelve.find("=65"), 3, "=90");
+    EXPECT_EQ(pad.settings.substr(0, twelve.size()), twelve);
+}
 
 }  // namespace
