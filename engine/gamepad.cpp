@@ -77,14 +77,16 @@ void PadSet::Open(int deviceIndex) {
     }
 }
 
-void PadSet::Close(int32_t instanceId) {
+bool PadSet::Close(int32_t instanceId) {
     for (int i = 0; i < kMaxPads; ++i) {
         if (!pads_[i] || ids_[i] != instanceId) continue;
         SDL_GameControllerClose(static_cast<SDL_GameController*>(pads_[i]));
         pads_[i] = nullptr;
         unplugged_ = true;
         PlatformLog("Game controller disconnected");
+        return true;
     }
+    return false;
 }
 
 bool PadSet::Event(const void* sdlEvent) {
@@ -93,12 +95,7 @@ bool PadSet::Event(const void* sdlEvent) {
     if (event.type == SDL_CONTROLLERDEVICEADDED) {
         Open(event.cdevice.which);
     } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
-        const bool before = unplugged_;
-        unplugged_ = false;
-        Close(event.cdevice.which);
-        const bool now = unplugged_;
-        unplugged_ = before || now;
-        return now;
+        return Close(event.cdevice.which);
     }
     return false;
 }

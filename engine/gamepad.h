@@ -33,7 +33,7 @@ public:
 
 private:
     void Open(int deviceIndex);
-    void Close(int32_t instanceId);
+    bool Close(int32_t instanceId);
     void SyncVirtualPad();
 
     void* pads_[kMaxPads] = {};  // SDL_GameController*
