@@ -1,8 +1,8 @@
 // Pad bindings, their [Pad] section and their keys.
 #include "core/pad_settings.h"
 
-#include <cstring>
 #include <strings.h>
+#include <cstring>
 
 #include <vector>
 

@@ -82,7 +82,18 @@ std::string NativePath(const char* path);
 // its dead zone counts as the d-pad) holds the virtual key given to it, in
 // Input_GetKeyState as if on the keyboard; 0 holds nothing.
 enum PadControl {
-    PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_B, PAD_X, PAD_Y, PAD_LB, PAD_RB, PAD_START, PAD_BACK,
+    PAD_UP,
+    PAD_DOWN,
+    PAD_LEFT,
+    PAD_RIGHT,
+    PAD_A,
+    PAD_B,
+    PAD_X,
+    PAD_Y,
+    PAD_LB,
+    PAD_RB,
+    PAD_START,
+    PAD_BACK,
     PAD_CONTROL_COUNT
 };
 void SetPadControlKey(int control, int vk);

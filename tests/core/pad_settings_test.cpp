@@ -62,25 +62,24 @@ TEST_P(PadSection, ReadsBindingsOrPlaysTheDefaultsNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pad, PadSection,
-    ::testing::Values(
-        PadCase{"none", "", {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y}, ""},
-        PadCase{"rebound",
-                "[Pad]\r\nshot = RB\r\nBOMB=lb\r\n; a comment\r\n\r\nhyper=START\r\n",
-                {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_RB, PAD_X, PAD_LB, PAD_START},
-                ""},
-        // Line 16 is the section's first: the twelve take 15 lines.
-        PadCase{"unknown_button",
-                "[Pad]\r\nshot=RB\r\nbomb=Q\r\n",
-                {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
-                "line 18, \"bomb=Q\", is no pad binding; playing with the pad defaults"},
-        PadCase{"unknown_binding",
-                "[Pad]\r\njump=A\r\n",
-                {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
-                "line 17, \"jump=A\", is no pad binding"},
-        PadCase{"garbled",
-                "[Pad]\n\xC9\xE4\xBB\xF7\x01\x02\n",
-                {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
-                "line 17, "}),
+    ::testing::Values(PadCase{"none", "", {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y}, ""},
+                      PadCase{"rebound",
+                              "[Pad]\r\nshot = RB\r\nBOMB=lb\r\n; a comment\r\n\r\nhyper=START\r\n",
+                              {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_RB, PAD_X, PAD_LB, PAD_START},
+                              ""},
+                      // Line 16 is the section's first: the twelve take 15 lines.
+                      PadCase{"unknown_button",
+                              "[Pad]\r\nshot=RB\r\nbomb=Q\r\n",
+                              {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
+                              "line 18, \"bomb=Q\", is no pad binding; playing with the pad defaults"},
+                      PadCase{"unknown_binding",
+                              "[Pad]\r\njump=A\r\n",
+                              {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
+                              "line 17, \"jump=A\", is no pad binding"},
+                      PadCase{"garbled",
+                              "[Pad]\n\xC9\xE4\xBB\xF7\x01\x02\n",
+                              {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y},
+                              "line 17, "}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.what); });
 
 // The twelve keep their bytes; a [Pad] section gets every binding, its own

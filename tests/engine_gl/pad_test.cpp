@@ -34,9 +34,7 @@ Outcome RunScript(const std::string& name, const std::string& script, int frames
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir);
-    {
-        std::ofstream(dir + "/input.txt") << script;
-    }
+    { std::ofstream(dir + "/input.txt") << script; }
     ResetAllGameState();
     ReplayOptions o;
     o.workdir = dir;

@@ -38,8 +38,8 @@ constexpr NamedKey KEY_NAMES[] = {
 };
 
 constexpr NamedKey PAD_NAMES[] = {
-    {"PAD_UP", PAD_UP}, {"PAD_DOWN", PAD_DOWN}, {"PAD_LEFT", PAD_LEFT}, {"PAD_RIGHT", PAD_RIGHT},
-    {"PAD_A", PAD_A},   {"PAD_B", PAD_B},       {"PAD_X", PAD_X},       {"PAD_Y", PAD_Y},
+    {"PAD_UP", PAD_UP}, {"PAD_DOWN", PAD_DOWN}, {"PAD_LEFT", PAD_LEFT},   {"PAD_RIGHT", PAD_RIGHT},
+    {"PAD_A", PAD_A},   {"PAD_B", PAD_B},       {"PAD_X", PAD_X},         {"PAD_Y", PAD_Y},
     {"PAD_LB", PAD_LB}, {"PAD_RB", PAD_RB},     {"PAD_START", PAD_START}, {"PAD_BACK", PAD_BACK},
 };
 
@@ -49,7 +49,10 @@ struct NamedStick {
     int x, y;
 };
 constexpr NamedStick STICK_NAMES[] = {
-    {"STICK_UP", 0, -32768}, {"STICK_DOWN", 0, 32767}, {"STICK_LEFT", -32768, 0}, {"STICK_RIGHT", 32767, 0},
+    {"STICK_UP", 0, -32768},
+    {"STICK_DOWN", 0, 32767},
+    {"STICK_LEFT", -32768, 0},
+    {"STICK_RIGHT", 32767, 0},
 };
 
 bool ParseInt(const std::string& text, long long min, long long max, long long& value) {
