@@ -1,6 +1,7 @@
 // Menu input latches and the foreground test.
 #include "core/input.h"
 
+#include "core/pad_settings.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "engine/platform.h"
@@ -38,6 +39,8 @@ int LatchFixedKey(int latch) {
 }
 
 void RefreshInputLatches() {
+    // Bindings change in the options; the pads follow them from the next frame.
+    ApplyPadBindings();
     for (int latch = 1; latch <= 6; ++latch)
         if (!LatchKeyHeld(latch)) InputFlags[latch] = 0.0f;
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/pad_settings.h"
 #include "engine/keymap.h"
 #include "engine/platform.h"
 
@@ -132,6 +133,7 @@ bool LoadSettings() {
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
     RepairBindings(path);
+    LoadPadSettings(path);
     return true;
 }
 
@@ -142,6 +144,7 @@ void SaveSettings() {
     int values[SETTING_COUNT];
     for (int i = 0; i < SETTING_COUNT; ++i) values[i] = *SettingEntries[i].value;
     const ProfileStatus status = WriteAll(values, path);
+    if (status == ProfileStatus::Ok) SavePadSettings(path);
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
         PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
     if (status != ProfileStatus::Ok) LastSaveFailure = status;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/state_vars.h"
+#include "engine/platform.h"
 
 // What each KeyBindings entry is for.
 constexpr int BIND_UP = 0, BIND_DOWN = 1, BIND_LEFT = 2, BIND_RIGHT = 3, BIND_SHOT = 4, BIND_RAPID_FIRE = 5,

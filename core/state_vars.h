@@ -135,7 +135,6 @@ struct TableRules {
 };
 
 #define KL_STATE_EXTERN_(type, name, ...) extern type name;
-#define KL_STATE_SKIP_(...)
 #define KL_STATE_VALUE_(type, name, ...) type name = __VA_ARGS__;
 #define KL_STATE_ZERO_(type, name) type name = {};
 #define KL_STATE_RESET_TO_(type, ...)            \
@@ -155,9 +154,9 @@ struct TableRules {
 #define KL_STATE_QUIET_ENTRY_(type, name, ...) \
     StateVar{#name, &::name, KL_STATE_RESET_TO_(type, __VA_ARGS__), state_rules::HashNothing, state_rules::NoFormat},
 
-// The header's part: the declarations (QUIET values stay the owner's own).
+// The header's part: the declarations.
 #define KL_DECLARE_STATE(group, LIST)                                                            \
-    LIST(KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_SKIP_) \
+    LIST(KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_) \
     extern const StateGroup group;
 
 // The owner's source: the definitions, and the group the shell walks.

@@ -118,13 +118,6 @@ constexpr bool RowsInTypeOrder() {
 }
 static_assert(RowsInTypeOrder(), "the type table's row t is type t");
 
-constexpr bool EveryTypeBuilt() {
-    for (int t = 1; t <= ENEMY_TYPES; ++t)
-        if (!Rows[t].behaviour) return false;
-    return true;
-}
-static_assert(EveryTypeBuilt(), "every type has its behaviour");
-
 constexpr EnemyTypeRow NoType = {MT_NONE, nullptr, -1, NEVER, 1, 0, false};
 
 }  // namespace

@@ -26,6 +26,12 @@ HGE* Engine_Current();
 void Engine_SetFrameHook(std::function<bool(int frame)> hook);
 void Engine_SetKey(int vk, bool held);
 void Engine_ReleaseAllKeys();
+// The virtual game controller (SDL backend only): plugged in or out, its
+// controls (engine/platform.h) held, its left stick at x, y in -32768..32767.
+// Takes effect right before the next frame runs.
+void Engine_PlugVirtualPad(bool plugged);
+void Engine_SetVirtualPadControl(int control, bool held);
+void Engine_SetVirtualPadStick(int x, int y);
 // false takes the focus away from the game window whatever the desktop says.
 void Engine_SetFocus(bool focused);
 // Only the game itself shows message boxes; tools, tests and CI never block on one.

@@ -9,6 +9,7 @@
 
 #include "engine/audio_device.h"
 #include "engine/core.h"
+#include "engine/gamepad.h"
 #include "engine/gl_renderer.h"
 #include "engine/keymap.h"
 #include "engine/pacer.h"
@@ -43,7 +44,9 @@ public:
                 pacer.Start(Now());
                 continue;
             }
-            if (!RunOneFrame()) break;
+            const bool ran = RunOneFrame();
+            padUnplugged_ = false;
+            if (!ran) break;
             const int64_t now = Now();
             if (meter.Frame(now)) measuredFps_ = meter.Value();
             pacer.Advance(fps_, now);
@@ -120,6 +123,7 @@ protected:
         SDL_StopTextInput();
         keys_.Clear();
         hasFocus_ = true;
+        pads_.Start();
 
         // A machine without sound still plays, silently.
         if (useSound_ && !audio_.Open(&mixer_)) LogLine("No audio device; running silent.");
@@ -141,8 +145,20 @@ protected:
         return true;
     }
 
-    bool BackendKeyHeld(int vk) override { return keys_.Held(vk); }
-    bool BackendHasFocus() const override { return window_ && hasFocus_; }
+    bool BackendKeyHeld(int vk) override { return keys_.Held(vk) || pads_.Held(vk); }
+    // A pad pulled out in play pauses the game as losing the focus does: the
+    // frame that sees it go sees the window out of focus.
+    bool BackendHasFocus() const override { return window_ && hasFocus_ && !padUnplugged_; }
+    int BackendPadControlHeld() const override { return pads_.HeldControl(); }
+
+    void BackendBeforeFrame() override {
+        pads_.Refresh();
+        // Device events the refresh raised (the virtual pad's comings and goings).
+        SDL_Event event;
+        while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED) > 0)
+            PadEvent(event);
+        if (pads_.TakeUnplugged()) padUnplugged_ = true;
+    }
 
     void BackendLockAudio() override {
         if (audio_.IsOpen()) audio_.Lock();
@@ -186,6 +202,8 @@ private:
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: KeyEvent(event.key); break;
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED: PadEvent(event); break;
                 default: break;
             }
         }
@@ -202,6 +220,12 @@ private:
         keys_.Event(key.keysym.sym, key.keysym.scancode, down, (key.keysym.mod & KMOD_NUM) != 0);
     }
 
+    void PadEvent(const SDL_Event& event) {
+        pads_.Event(&event);
+        // Read the new pad (or forget the old one) before the frame runs.
+        pads_.Refresh();
+    }
+
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -215,6 +239,8 @@ private:
     }
 
     void ShutdownAll() {
+        pads_.Stop();
+        padUnplugged_ = false;
         audio_.Close();
         if (context_) {
             renderer_.Shutdown();
@@ -234,9 +260,10 @@ private:
     GlRenderer renderer_;
     AudioDevice audio_;
     KeyboardState keys_;
+    PadSet pads_;
     std::string shownTitle_;
     bool videoStarted_ = false;
-    bool hasFocus_ = false, quit_ = false;
+    bool hasFocus_ = false, quit_ = false, padUnplugged_ = false;
 };
 
 }  // namespace

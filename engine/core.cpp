@@ -64,6 +64,23 @@ void Engine_ReleaseAllKeys() {
 
 void Engine_SetFocus(bool focused) { Engine_Control().focusOverride = focused; }
 
+void Engine_PlugVirtualPad(bool plugged) { Engine_Control().virtualPadPlugged = plugged; }
+
+void Engine_SetVirtualPadControl(int control, bool held) {
+    if (control >= 0 && control < PAD_CONTROL_COUNT) Engine_Control().virtualPadHeld[control] = held;
+}
+
+void Engine_SetVirtualPadStick(int x, int y) {
+    Engine_Control().virtualStickX = std::clamp(x, -32768, 32767);
+    Engine_Control().virtualStickY = std::clamp(y, -32768, 32767);
+}
+
+void SetPadControlKey(int control, int vk) {
+    if (control >= 0 && control < PAD_CONTROL_COUNT) Engine_Control().padKeys[control] = vk;
+}
+
+int PadControlHeld() { return currentEngine ? currentEngine->PadControlHeld() : -1; }
+
 FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
 
 bool Engine_SaveScreenshot(const char* path) {
@@ -329,6 +346,8 @@ int EngineCore::LiveTextures() const {
 
 bool EngineCore::HasFocus() const { return BackendHasFocus(); }
 
+int EngineCore::PadControlHeld() const { return BackendPadControlHeld(); }
+
 bool EngineCore::RunCallbacks() {
     using Clock = std::chrono::steady_clock;
     ++framesRun_;
@@ -349,5 +368,6 @@ bool EngineCore::RunCallbacks() {
 bool EngineCore::RunOneFrame() {
     const auto& hook = Engine_Control().frameHook;
     if (hook && !hook(framesRun_ + 1)) return false;
+    BackendBeforeFrame();
     return !RunCallbacks();
 }

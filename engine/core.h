@@ -16,6 +16,7 @@
 #include "engine/hge.h"
 #include "engine/mixer.h"
 #include "engine/pack.h"
+#include "engine/platform.h"
 
 // Settings made by tools before or while the engine runs (engine/backend.h).
 struct EngineControl {
@@ -23,6 +24,12 @@ struct EngineControl {
     bool injectedKeys[256] = {};
     bool focusOverride = true;  // false: the game window is never in front
     FrameTimes lastFrameTimes;
+    // The virtual key each pad control holds (engine/platform.h), set by the
+    // game from its pad bindings; these defaults are the game's default keys.
+    int padKeys[PAD_CONTROL_COUNT] = {38, 40, 37, 39, 90, 88, 67, 16, 0, 0, 27, 0};
+    bool virtualPadPlugged = false;
+    bool virtualPadHeld[PAD_CONTROL_COUNT] = {};
+    int virtualStickX = 0, virtualStickY = 0;
 };
 EngineControl& Engine_Control();
 
@@ -73,6 +80,7 @@ public:
 
     // Whether the game window has the focus (before the tool's override).
     bool HasFocus() const;
+    int PadControlHeld() const;
     int LiveTextures() const;
     int LiveStreams() const;  // engine/core_audio.cpp
     bool ChannelIsPaused(HCHANNEL chn);
@@ -99,6 +107,10 @@ protected:
     // Held state of a virtual key on the real keyboard.
     virtual bool BackendKeyHeld(int vk) = 0;
     virtual bool BackendHasFocus() const = 0;
+    // The first pad control held now, or -1 (engine/platform.h).
+    virtual int BackendPadControlHeld() const { return -1; }
+    // Right before a frame's callbacks run: the last moment to read input.
+    virtual void BackendBeforeFrame() {}
     // Serialise mixer access with the audio device's thread.
     virtual void BackendLockAudio() {}
     virtual void BackendUnlockAudio() {}

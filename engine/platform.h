@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/hge.h"
 
@@ -55,6 +56,15 @@ struct ProfileString {
 };
 ProfileStatus WritePrivateProfileStrings(const ProfileString* items, int count, const char* path);
 
+// The lines of one section (numbered from 1 in the file, blanks and ';'
+// comments left out, spaces trimmed), for settings that want to name a bad
+// line. No section: no lines.
+struct ProfileLine {
+    int number;
+    std::string text;
+};
+ProfileStatus GetPrivateProfileSectionLines(const char* section, std::vector<ProfileLine>& lines, const char* path);
+
 // Removes the temporary files an interrupted write left beside the file (or
 // beside its link's target); returns how many. Call once at start-up, before
 // anything writes the file.
@@ -67,6 +77,28 @@ bool IsProfileTemporary(const char* name, const char* base);
 // an existing folder and no name with the backslash in it exists; a '\'
 // inside a folder name the system gave stays as it is.
 std::string NativePath(const char* path);
+
+// Game controllers. A control held on any connected pad (the left stick past
+// its dead zone counts as the d-pad) holds the virtual key given to it, in
+// Input_GetKeyState as if on the keyboard; 0 holds nothing.
+enum PadControl {
+    PAD_UP,
+    PAD_DOWN,
+    PAD_LEFT,
+    PAD_RIGHT,
+    PAD_A,
+    PAD_B,
+    PAD_X,
+    PAD_Y,
+    PAD_LB,
+    PAD_RB,
+    PAD_START,
+    PAD_BACK,
+    PAD_CONTROL_COUNT
+};
+void SetPadControlKey(int control, int vk);
+// The first control held on some pad now, or -1.
+int PadControlHeld();
 
 // A message in the engine's log (standard error and the log file), or on
 // standard error alone when no engine exists.

@@ -311,6 +311,23 @@ ProfileStatus GetPrivateProfileInts(ProfileInt* items, int count, const char* pa
     return ProfileStatus::Ok;
 }
 
+ProfileStatus GetPrivateProfileSectionLines(const char* section, std::vector<ProfileLine>& lines, const char* path) {
+    lines.clear();
+    std::string data;
+    const ProfileStatus status = ReadWhole(NativePath(path), data);
+    if (status != ProfileStatus::Ok) return status;
+    Contents file;
+    SplitLines(data, file);
+    long header;
+    size_t end;
+    FindSection(file.lines, section, header, end);
+    for (size_t i = static_cast<size_t>(header + 1); header >= 0 && i < end; ++i) {
+        const std::string text = Trim(file.lines[i].text);
+        if (!text.empty() && text[0] != ';') lines.push_back(ProfileLine{static_cast<int>(i) + 1, text});
+    }
+    return ProfileStatus::Ok;
+}
+
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* path) {
     ProfileInt item{section, key, defaultValue, defaultValue};
     GetPrivateProfileInts(&item, 1, path);

@@ -4,9 +4,11 @@
 
 #include "core/input.h"
 #include "core/menu_state.h"
+#include "core/pad_settings.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "engine/platform.h"
 
 namespace {
 
@@ -111,19 +113,28 @@ void LeaveOptions() {
     SaveSettings();
 }
 
+void StopWaiting() {
+    WaitingForKey = 0;
+    HoldLatches(0, LATCH_RIGHT);
+}
+
 void CaptureKey() {
     if (InputFlags[LATCH_CONFIRM] != 0.0f) return;  // the confirm key must be released first
+    // A pad button binds the pad, not the key it stands for.
+    if (const int control = PadControlHeld(); control >= 0) {
+        PadBindings[MenuCursor] = control;
+        StopWaiting();
+        return;
+    }
     // Escape backs out of the wait, as in every other menu, and keeps the old key.
     if (EngineInterface->Input_GetKeyState(ESCAPE_KEY_CODE)) {
-        WaitingForKey = 0;
-        HoldLatches(0, LATCH_RIGHT);
+        StopWaiting();
         return;
     }
     for (int code = 0; code <= HIGHEST_KEY_CODE; ++code) {
         if (!EngineInterface->Input_GetKeyState(code)) continue;
         KeyBindings[MenuCursor] = code;
-        WaitingForKey = 0;
-        HoldLatches(0, LATCH_RIGHT);
+        StopWaiting();
         return;
     }
 }

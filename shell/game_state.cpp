@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/menu_state.h"
+#include "core/pad_settings.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
@@ -36,7 +37,7 @@ namespace {
 const StateGroup* const GAME_STATE[] = {
     &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
     &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
-    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState,
+    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState, &PadSettingsState,
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "core/slot_table.h"
 #include "core/stage_state.h"
 #include "core/state.h"
+#include "enemies/enemy_types.h"
 #include "support/enemies_fixture.h"
 
 namespace kltest {
@@ -23,6 +24,12 @@ protected:
         BehaviourStandIn = [](int) { return true; };
     }
 };
+
+TEST(EnemyTypes, EveryTypeHasItsBehaviourAndNoOtherTypeHasOne) {
+    for (int t = 1; t <= ENEMY_TYPES; ++t) EXPECT_NE(EnemyType(t).behaviour, nullptr) << "type " << t;
+    EXPECT_EQ(EnemyType(0).behaviour, nullptr);
+    EXPECT_EQ(EnemyType(ENEMY_TYPES + 1).behaviour, nullptr);
+}
 
 TEST_F(EnemiesTest, SpawnNormalisesHeadingAndFillsTheSlot) {
     const int a = Enemy(320, 200, -30);

@@ -23,6 +23,21 @@ TEST(ReplayScript, ParsesRulesCommentsAndKeyNames) {
     EXPECT_TRUE(rules[2].keys.empty());
 }
 
+TEST(ReplayScript, PadNamesPressTheVirtualPad) {
+    std::istringstream in("1 9 pad_a PAD_START Z\n10 20 STICK_LEFT STICK_DOWN\n30 40 PAD_UNPLUGGED\n");
+    std::vector<InputRule> rules;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(in, rules, error)) << error;
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].pad, (std::vector<int>{PAD_A, PAD_START}));
+    EXPECT_EQ(rules[0].keys, std::vector<int>{90});
+    EXPECT_EQ(rules[1].stickX, -32768);
+    EXPECT_EQ(rules[1].stickY, 32767);
+    EXPECT_TRUE(rules[1].pad.empty());
+    EXPECT_TRUE(rules[2].padUnplugged);
+    EXPECT_FALSE(rules[2].unfocused);
+}
+
 TEST(ReplayScript, BadLinesGiveTheLineAndReason) {
     struct Case {
         const char* text;
@@ -33,6 +48,7 @@ TEST(ReplayScript, BadLinesGiveTheLineAndReason) {
         {"0 3 Z\n", "line 1: FROM and TO"},
         {"1 3 JUMP\n", "line 1: unknown key 'JUMP'"},
         {"1 3 300\n", "line 1: unknown key '300'"},
+        {"1 3 PAD_Z\n", "line 1: unknown key 'PAD_Z'"},
         {"a b Z\n", "line 1: FROM and TO"},
     };
     for (const Case& c : cases) {

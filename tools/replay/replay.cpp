@@ -38,6 +38,24 @@ constexpr NamedKey KEY_NAMES[] = {
     {"C", 67},  {"SHIFT", 16}, {"ENTER", 13}, {"ESCAPE", 27}, {"ESC", 27}, {"RETURN", 13},
 };
 
+constexpr NamedKey PAD_NAMES[] = {
+    {"PAD_UP", PAD_UP}, {"PAD_DOWN", PAD_DOWN}, {"PAD_LEFT", PAD_LEFT},   {"PAD_RIGHT", PAD_RIGHT},
+    {"PAD_A", PAD_A},   {"PAD_B", PAD_B},       {"PAD_X", PAD_X},         {"PAD_Y", PAD_Y},
+    {"PAD_LB", PAD_LB}, {"PAD_RB", PAD_RB},     {"PAD_START", PAD_START}, {"PAD_BACK", PAD_BACK},
+};
+
+// A full push of the left stick.
+struct NamedStick {
+    const char* name;
+    int x, y;
+};
+constexpr NamedStick STICK_NAMES[] = {
+    {"STICK_UP", 0, -32768},
+    {"STICK_DOWN", 0, 32767},
+    {"STICK_LEFT", -32768, 0},
+    {"STICK_RIGHT", 32767, 0},
+};
+
 bool ParseInt(const std::string& text, long long min, long long max, long long& value) {
     if (text.empty()) return false;
     char* end = nullptr;
@@ -94,12 +112,26 @@ bool ParseInputScript(std::istream& in, std::vector<InputRule>& rules, std::stri
         rule.to = static_cast<int>(to);
         if (w.size() == 3 && Upper(w[2]) == "UNFOCUSED") {
             rule.unfocused = true;
+        } else if (w.size() == 3 && Upper(w[2]) == "PAD_UNPLUGGED") {
+            rule.padUnplugged = true;
         } else {
             for (size_t i = 2; i < w.size(); ++i) {
+                const std::string upper = Upper(w[i]);
+                bool named = false;
+                for (const NamedKey& k : PAD_NAMES)
+                    if (upper == k.name) rule.pad.push_back(k.code), named = true;
+                for (const NamedStick& k : STICK_NAMES)
+                    if (upper == k.name) {
+                        if (k.x) rule.stickX = k.x;
+                        if (k.y) rule.stickY = k.y;
+                        named = true;
+                    }
+                if (named) continue;
                 const int code = ParseKeyName(w[i]);
                 if (code < 0) {
                     error = where + "unknown key '" + w[i] +
-                            "' (use a virtual-key code 0..255 or UP DOWN LEFT RIGHT Z X C SHIFT ENTER ESCAPE)";
+                            "' (use a virtual-key code 0..255, UP DOWN LEFT RIGHT Z X C SHIFT ENTER ESCAPE, "
+                            "PAD_UP ... PAD_BACK or STICK_UP ... STICK_RIGHT)";
                     return false;
                 }
                 rule.keys.push_back(code);
@@ -278,10 +310,24 @@ std::string CheckProgress(const StageProgress& p, int first, int last, int frame
 void ApplyInputForFrame(const std::vector<InputRule>& rules, int frame) {
     std::set<int> held;
     bool focused = true;
+    bool padHeld[PAD_CONTROL_COUNT] = {};
+    bool padNamed = false, padUnplugged = false;
+    int stickX = 0, stickY = 0;
     for (const InputRule& r : rules) {
+        padNamed = padNamed || !r.pad.empty() || r.stickX || r.stickY || r.padUnplugged;
         if (frame < r.from || frame > r.to) continue;
         if (r.unfocused) focused = false;
+        if (r.padUnplugged) padUnplugged = true;
         held.insert(r.keys.begin(), r.keys.end());
+        for (int control : r.pad) padHeld[control] = true;
+        if (r.stickX) stickX = r.stickX;
+        if (r.stickY) stickY = r.stickY;
+    }
+    if (padNamed) {
+        Engine_PlugVirtualPad(!padUnplugged);
+        for (int control = 0; control < PAD_CONTROL_COUNT; ++control)
+            Engine_SetVirtualPadControl(control, padHeld[control]);
+        Engine_SetVirtualPadStick(stickX, stickY);
     }
     std::set<int> mentioned;
     for (const InputRule& r : rules) mentioned.insert(r.keys.begin(), r.keys.end());

@@ -18,6 +18,12 @@ struct InputRule {
     int to = 0;
     std::vector<int> keys;
     bool unfocused = false;
+    // The virtual pad (--backend sdl): controls of engine/platform.h held, the
+    // left stick pushed (STICK_UP ...), or the pad pulled out. A script that
+    // names no pad leaves it unplugged.
+    std::vector<int> pad;
+    int stickX = 0, stickY = 0;
+    bool padUnplugged = false;
 };
 
 struct ReplayOptions {
