@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/statehash.h"
 #include "engine/keymap.h"
 #include "engine/platform.h"
@@ -143,6 +144,10 @@ bool LoadSettings() {
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
     RepairBindings(path);
+    if (SavesRefused)
+        ResetDisplaySettingsState();
+    else
+        LoadDisplaySettings(path);
     return true;
 }
 
@@ -156,12 +161,14 @@ void SaveSettings() {
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
         PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
     if (status != ProfileStatus::Ok) LastSaveFailure = status;
+    if (status == ProfileStatus::Ok) SaveDisplaySettings(path);
 }
 
 void ResetSettingsState() {
     for (const SettingEntry& e : SettingEntries) *e.value = 0;
     SavesRefused = false;
     LastSaveFailure = ProfileStatus::Ok;
+    ResetDisplaySettingsState();
 }
 
 void HashSettingsState(StateHasher& h) {
