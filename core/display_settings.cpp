@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/settings.h"
 #include "engine/platform.h"
+#include "gfx/engine_handle.h"
 
 int DisplayFullscreen = 0;
 int DisplayScale = SCALE_FIT_SHARP;
@@ -46,7 +48,7 @@ bool ParseValue(const char* text, int lowest, int highest, int& out) {
 
 }  // namespace
 
-void LoadDisplaySettings(const std::string& path) {
+void LoadDisplaySettings(const std::string& path, bool logDamage) {
     ProfileText items[DISPLAY_SETTING_COUNT];
     for (int i = 0; i < DISPLAY_SETTING_COUNT; ++i)
         items[i] = ProfileText{DisplaySettingEntries[i].section, DisplaySettingEntries[i].key, false, {}};
@@ -55,7 +57,7 @@ void LoadDisplaySettings(const std::string& path) {
         const DisplaySettingEntry& e = DisplaySettingEntries[i];
         *e.value = e.defaultValue;
         if (items[i].found) SectionsInFile = true;
-        if (!items[i].found || ParseValue(items[i].value, e.lowest, e.highest, *e.value)) continue;
+        if (!items[i].found || ParseValue(items[i].value, e.lowest, e.highest, *e.value) || !logDamage) continue;
         PlatformLog("Settings file %s: [%s] %s=%s is not a value from %d to %d; using %d.", path.c_str(), e.section,
                     e.key, items[i].value, e.lowest, e.highest, e.defaultValue);
     }
@@ -80,4 +82,22 @@ bool SaveDisplaySettings(const std::string& path) {
 void ResetDisplaySettingsState() {
     for (const DisplaySettingEntry& e : DisplaySettingEntries) *e.value = e.defaultValue;
     SectionsInFile = false;
+}
+
+bool FrameCounterAlways = false;
+
+bool FrameCounterShown() { return FrameCounterAlways || DisplayFrameCounter != 0; }
+
+void ApplyDisplaySettingsAtStart() {
+    // Read again, with the log, once the settings file is loaded.
+    const std::string path = SettingsPath();
+    if (!path.empty()) LoadDisplaySettings(path, false);
+    EngineInterface->System_SetState(HGE_WINDOWED, DisplayFullscreen == 0);
+}
+
+void KeepFullscreenChoice() {
+    const int fullscreen = EngineInterface->System_GetState(HGE_WINDOWED) ? 0 : 1;
+    if (fullscreen == DisplayFullscreen) return;
+    DisplayFullscreen = fullscreen;
+    SaveDisplaySettingsNow();
 }

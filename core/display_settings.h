@@ -33,7 +33,7 @@ extern const DisplaySettingEntry DisplaySettingEntries[DISPLAY_SETTING_COUNT];
 // Reads both sections from the file at path: a missing key is its default; a
 // value that is not a whole number in its range is its default too, and is
 // named in the log.
-void LoadDisplaySettings(const std::string& path);
+void LoadDisplaySettings(const std::string& path, bool logDamage = true);
 // Writes both sections, leaving every other line of the file as it is, once
 // the file has them or a value differs from its default: a player who never
 // touches them keeps a file of the twelve settings alone. False when the file
@@ -41,3 +41,12 @@ void LoadDisplaySettings(const std::string& path);
 bool SaveDisplaySettings(const std::string& path);
 
 void ResetDisplaySettingsState();
+
+// The tools show the frame counter whatever the file says.
+extern bool FrameCounterAlways;
+bool FrameCounterShown();
+
+// Before the window opens: whether it opens fullscreen, as last chosen.
+void ApplyDisplaySettingsAtStart();
+// Each frame: a fullscreen change made with Alt+Enter is remembered in the file.
+void KeepFullscreenChoice();

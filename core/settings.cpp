@@ -164,6 +164,12 @@ void SaveSettings() {
     if (status == ProfileStatus::Ok) SaveDisplaySettings(path);
 }
 
+void SaveDisplaySettingsNow() {
+    if (SavesRefused) return;
+    const std::string path = SettingsPath();
+    if (!path.empty()) SaveDisplaySettings(path);
+}
+
 void ResetSettingsState() {
     for (const SettingEntry& e : SettingEntries) *e.value = 0;
     SavesRefused = false;

@@ -15,6 +15,9 @@ extern int StartStage;
 // False when the working directory cannot be found (reported in the log).
 bool LoadSettings();
 void SaveSettings();
+// Writes only the [Display] and [Comfort] sections (core/display_settings.h),
+// unless the file is one left alone for this run.
+void SaveDisplaySettingsNow();
 
 // The file's name in the working directory.
 extern const char* const SETTINGS_FILE_NAME;

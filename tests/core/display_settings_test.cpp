@@ -6,6 +6,7 @@
 
 #include "core/display_settings.h"
 #include "core/settings.h"
+#include "support/fake_engine.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -126,6 +127,34 @@ TEST_F(DisplaySettings, DimmingAboveSeventyFivePercentIsDamage) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(ComfortDimming, 0);
     EXPECT_NE(log.find("Dimming=80"), std::string::npos) << log;
+}
+
+// The fake engine's window reports fullscreen (HGE_WINDOWED false), as after Alt+Enter.
+TEST_F(DisplaySettings, AnAltEnterToFullscreenIsRememberedBesideTheTwelveKeys) {
+    dir.Write("按键设置.ini", TWELVE_DEFAULTS);
+    LoadSettings();
+    FakeEngine engine;
+    KeepFullscreenChoice();
+    EXPECT_EQ(DisplayFullscreen, 1);
+    const std::string saved = File();
+    EXPECT_EQ(saved.substr(0, std::string(TWELVE_DEFAULTS).size()), TWELVE_DEFAULTS);
+    EXPECT_NE(saved.find("[Display]\r\nFullscreen=1\r\n"), std::string::npos) << saved;
+
+    // The next start opens the window fullscreen.
+    ResetSettingsState();
+    ApplyDisplaySettingsAtStart();
+    EXPECT_EQ(DisplayFullscreen, 1);
+}
+
+TEST_F(DisplaySettings, TheFrameCounterIsHiddenForPlayersAndShownInTheTools) {
+    LoadSettings();
+    EXPECT_FALSE(FrameCounterShown());
+    DisplayFrameCounter = 1;
+    EXPECT_TRUE(FrameCounterShown());
+    DisplayFrameCounter = 0;
+    FrameCounterAlways = true;
+    EXPECT_TRUE(FrameCounterShown());
+    FrameCounterAlways = false;
 }
 
 }  // namespace
