@@ -96,6 +96,7 @@ void ApplyDisplaySettingsAtStart() {
 }
 
 void KeepFullscreenChoice() {
+    if (!EngineInterface) return;
     const int fullscreen = EngineInterface->System_GetState(HGE_WINDOWED) ? 0 : 1;
     if (fullscreen == DisplayFullscreen) return;
     DisplayFullscreen = fullscreen;
