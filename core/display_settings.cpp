@@ -93,6 +93,7 @@ void ApplyDisplaySettingsAtStart() {
     const std::string path = SettingsPath();
     if (!path.empty()) LoadDisplaySettings(path, false);
     EngineInterface->System_SetState(HGE_WINDOWED, DisplayFullscreen == 0);
+    EngineInterface->System_SetState(HGE_VSYNC, DisplayVSync != 0);
 }
 
 void KeepFullscreenChoice() {

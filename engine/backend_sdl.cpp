@@ -30,7 +30,8 @@ public:
         pacer.Start(Now());
         quit_ = false;
         for (;;) {
-            WaitUntil(pacer.Deadline(), frequency);
+            ApplySwapInterval();
+            if (!vsync_) WaitUntil(pacer.Deadline(), frequency);
             PumpEvents();
             if (quit_) break;
             if (title_ != shownTitle_) {
@@ -41,6 +42,10 @@ public:
                 // Suspended in the background: nothing runs until the focus returns.
                 SDL_WaitEventTimeout(nullptr, 100);
                 pacer.Start(Now());
+                continue;
+            }
+            if (vsync_ && !StepDueAtVsync(pacer.Deadline(), Now(), frequency)) {
+                ShowLastFrameAgain();
                 continue;
             }
             if (!RunOneFrame()) break;
@@ -202,6 +207,24 @@ private:
         keys_.Event(key.keysym.sym, key.keysym.scancode, down, (key.keysym.mod & KMOD_NUM) != 0);
     }
 
+    // Waits for the next vertical blank showing the picture already drawn.
+    void ShowLastFrameAgain() {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        renderer_.Present(width, height);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    void ApplySwapInterval() {
+        if (vsync_ == swapIntervalVsync_) return;
+        // A driver that cannot sync keeps the game's own pacer.
+        if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_) {
+            LogLine("Vertical sync is not available; the game paces its own frames.");
+            vsync_ = false;
+        }
+        swapIntervalVsync_ = vsync_;
+    }
+
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) windowed_ = full;
@@ -237,6 +260,7 @@ private:
     std::string shownTitle_;
     bool videoStarted_ = false;
     bool hasFocus_ = false, quit_ = false;
+    bool swapIntervalVsync_ = false;  // what SDL_GL_SetSwapInterval was last given
 };
 
 }  // namespace

@@ -148,6 +148,7 @@ void EngineCore::System_SetState(hgeBoolState state, bool value) {
         case HGE_USESOUND: useSound_ = value; break;
         case HGE_DONTSUSPEND: dontSuspend_ = value; break;
         case HGE_SHOWSPLASH: showSplash_ = value; break;
+        case HGE_VSYNC: vsync_ = value; break;
     }
 }
 
@@ -177,6 +178,7 @@ bool EngineCore::System_GetState(hgeBoolState state) {
         case HGE_USESOUND: return useSound_;
         case HGE_DONTSUSPEND: return dontSuspend_;
         case HGE_SHOWSPLASH: return showSplash_;
+        case HGE_VSYNC: return vsync_;
     }
     return false;
 }

@@ -39,6 +39,7 @@ enum hgeBoolState {
     HGE_USESOUND,
     HGE_DONTSUSPEND,
     HGE_SHOWSPLASH,
+    HGE_VSYNC,  // show frames on the display's vertical blank; the game still steps at HGE_FPS
 };
 
 enum hgeFuncState {
