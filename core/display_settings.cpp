@@ -94,6 +94,7 @@ void ApplyDisplaySettingsAtStart() {
     if (!path.empty()) LoadDisplaySettings(path, false);
     EngineInterface->System_SetState(HGE_WINDOWED, DisplayFullscreen == 0);
     EngineInterface->System_SetState(HGE_VSYNC, DisplayVSync != 0);
+    EngineInterface->System_SetState(HGE_SCALEMODE, DisplayScale);
 }
 
 void KeepFullscreenChoice() {

@@ -68,7 +68,7 @@ public:
         renderer_.EndFrame();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
-        renderer_.Present(width, height);
+        renderer_.Present(width, height, scaleMode_);
         SDL_GL_SwapWindow(window_);
         endSceneUs_ += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
                        static_cast<double>(SDL_GetPerformanceFrequency());
@@ -211,7 +211,7 @@ private:
     void ShowLastFrameAgain() {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
-        renderer_.Present(width, height);
+        renderer_.Present(width, height, scaleMode_);
         SDL_GL_SwapWindow(window_);
     }
 

@@ -166,6 +166,7 @@ void EngineCore::System_SetState(hgeIntState state, int value) {
         case HGE_SCREENBPP: screenBpp_ = value; break;
         case HGE_FPS: fps_ = value > 0 ? value : 60; break;
         case HGE_ICON: icon_ = value; break;
+        case HGE_SCALEMODE: scaleMode_ = value; break;
     }
 }
 
@@ -190,6 +191,7 @@ int EngineCore::System_GetState(hgeIntState state) {
         case HGE_SCREENBPP: return screenBpp_;
         case HGE_FPS: return fps_;
         case HGE_ICON: return icon_;
+        case HGE_SCALEMODE: return scaleMode_;
     }
     return 0;
 }
