@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/display_settings.h"
 #include "core/pad_settings.h"
 #include "engine/keymap.h"
 #include "engine/platform.h"
@@ -134,6 +135,10 @@ bool LoadSettings() {
     if (SeVolume > 100) SeVolume = 100;
     RepairBindings(path);
     LoadPadSettings(path);
+    if (SavesRefused)
+        ResetStateGroup(DisplaySettingsState);
+    else
+        LoadDisplaySettings(path);
     return true;
 }
 
@@ -148,4 +153,11 @@ void SaveSettings() {
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
         PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
     if (status != ProfileStatus::Ok) LastSaveFailure = status;
+    if (status == ProfileStatus::Ok) SaveDisplaySettings(path);
+}
+
+void SaveDisplaySettingsNow() {
+    if (SavesRefused) return;
+    const std::string path = SettingsPath();
+    if (!path.empty()) SaveDisplaySettings(path);
 }

@@ -29,6 +29,9 @@ KL_DECLARE_STATE(SettingsState, SETTINGS_STATE)
 // False when the working directory cannot be found (reported in the log).
 bool LoadSettings();
 void SaveSettings();
+// Writes only the [Display] and [Comfort] sections (core/display_settings.h),
+// unless the file is one left alone for this run.
+void SaveDisplaySettingsNow();
 
 // The file's name in the working directory.
 extern const char* const SETTINGS_FILE_NAME;

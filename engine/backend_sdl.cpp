@@ -31,7 +31,8 @@ public:
         pacer.Start(Now());
         quit_ = false;
         for (;;) {
-            WaitUntil(pacer.Deadline(), frequency);
+            ApplySwapInterval();
+            if (!vsync_) WaitUntil(pacer.Deadline(), frequency);
             PumpEvents();
             if (quit_) break;
             if (title_ != shownTitle_) {
@@ -42,6 +43,10 @@ public:
                 // Suspended in the background: nothing runs until the focus returns.
                 SDL_WaitEventTimeout(nullptr, 100);
                 pacer.Start(Now());
+                continue;
+            }
+            if (vsync_ && !StepDueAtVsync(pacer.Deadline(), Now(), frequency)) {
+                ShowLastFrameAgain();
                 continue;
             }
             const bool ran = RunOneFrame();
@@ -66,7 +71,7 @@ public:
         renderer_.EndFrame();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
-        renderer_.Present(width, height);
+        renderer_.Present(width, height, scaleMode_);
         SDL_GL_SwapWindow(window_);
         endSceneUs_ += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
                        static_cast<double>(SDL_GetPerformanceFrequency());
@@ -226,9 +231,27 @@ private:
         pads_.Refresh();
     }
 
+    // Waits for the next vertical blank showing the picture already drawn.
+    void ShowLastFrameAgain() {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(window_, &width, &height);
+        renderer_.Present(width, height, scaleMode_);
+        SDL_GL_SwapWindow(window_);
+    }
+
+    void ApplySwapInterval() {
+        if (vsync_ == swapIntervalVsync_) return;
+        // A driver that cannot sync keeps the game's own pacer.
+        if (SDL_GL_SetSwapInterval(vsync_ ? 1 : 0) != 0 && vsync_) {
+            LogLine("Vertical sync is not available; the game paces its own frames.");
+            vsync_ = false;
+        }
+        swapIntervalVsync_ = vsync_;
+    }
+
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) windowed_ = full;
     }
 
     bool Fail(const char* what) {
@@ -264,6 +287,7 @@ private:
     std::string shownTitle_;
     bool videoStarted_ = false;
     bool hasFocus_ = false, quit_ = false, padUnplugged_ = false;
+    bool swapIntervalVsync_ = false;  // what SDL_GL_SetSwapInterval was last given
 };
 
 }  // namespace

@@ -165,6 +165,7 @@ void EngineCore::System_SetState(hgeBoolState state, bool value) {
         case HGE_USESOUND: useSound_ = value; break;
         case HGE_DONTSUSPEND: dontSuspend_ = value; break;
         case HGE_SHOWSPLASH: showSplash_ = value; break;
+        case HGE_VSYNC: vsync_ = value; break;
     }
 }
 
@@ -182,6 +183,7 @@ void EngineCore::System_SetState(hgeIntState state, int value) {
         case HGE_SCREENBPP: screenBpp_ = value; break;
         case HGE_FPS: fps_ = value > 0 ? value : 60; break;
         case HGE_ICON: icon_ = value; break;
+        case HGE_SCALEMODE: scaleMode_ = value; break;
     }
 }
 
@@ -194,6 +196,7 @@ bool EngineCore::System_GetState(hgeBoolState state) {
         case HGE_USESOUND: return useSound_;
         case HGE_DONTSUSPEND: return dontSuspend_;
         case HGE_SHOWSPLASH: return showSplash_;
+        case HGE_VSYNC: return vsync_;
     }
     return false;
 }
@@ -205,6 +208,7 @@ int EngineCore::System_GetState(hgeIntState state) {
         case HGE_SCREENBPP: return screenBpp_;
         case HGE_FPS: return fps_;
         case HGE_ICON: return icon_;
+        case HGE_SCALEMODE: return scaleMode_;
     }
     return 0;
 }

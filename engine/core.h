@@ -126,8 +126,9 @@ protected:
 
     // Engine states.
     int screenWidth_ = 640, screenHeight_ = 480, screenBpp_ = 32;
-    int fps_ = 60, icon_ = 0;
+    int fps_ = 60, icon_ = 0, scaleMode_ = 0;
     bool windowed_ = true, zbuffer_ = false, useSound_ = true, dontSuspend_ = false, showSplash_ = false;
+    bool vsync_ = false;
     hgeCallback frameFunc_ = nullptr, renderFunc_ = nullptr;
     std::string title_ = "Kestrelune";
     bool initiated_ = false;

@@ -157,6 +157,14 @@ Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, 
     return {(windowWidth - width) / 2, (windowHeight - height) / 2, width, height};
 }
 
+Letterbox ComputeIntegerBox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
+    const int k = std::min(windowWidth / pictureWidth, windowHeight / pictureHeight);
+    if (k < 1) return ComputeLetterbox(windowWidth, windowHeight, pictureWidth, pictureHeight);
+    return {(windowWidth - k * pictureWidth) / 2, (windowHeight - k * pictureHeight) / 2, k * pictureWidth,
+            k * pictureHeight};
+}
+
 GlRenderer::~GlRenderer() { Shutdown(); }
 
 bool GlRenderer::Init(int width, int height, const char** error) {
@@ -504,20 +512,23 @@ void GlRenderer::EndFrame() {
     hasFrame_ = true;
     lastStats_ = stats_;
 }
-void GlRenderer::Present(int drawableWidth, int drawableHeight) {
+void GlRenderer::Present(int drawableWidth, int drawableHeight, int scaleMode) {
     if (!ready_ || inFrame_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, drawableWidth, drawableHeight);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    const Letterbox box = ComputeLetterbox(drawableWidth, drawableHeight, width_, height_);
+    const Letterbox box = scaleMode == HGE_SCALE_INTEGER
+                              ? ComputeIntegerBox(drawableWidth, drawableHeight, width_, height_)
+                              : ComputeLetterbox(drawableWidth, drawableHeight, width_, height_);
     if (hasFrame_ && box.width > 0) {
-        // Nearest keeps the pixels crisp at any size. GL rows run bottom-up
-        // in both framebuffers, so no flip is needed.
+        // Nearest keeps the pixels crisp at any size, unless the player asked
+        // for a smooth fit. GL rows run bottom-up in both framebuffers, so no
+        // flip is needed.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, finishedFbo_);
         const int y0 = drawableHeight - box.y - box.height;
         glBlitFramebuffer(0, 0, width_, height_, box.x, y0, box.x + box.width, y0 + box.height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+                          scaleMode == HGE_SCALE_FIT_SMOOTH ? GL_LINEAR : GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
 }

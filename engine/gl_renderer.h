@@ -34,6 +34,9 @@ struct Letterbox {
     int x, y, width, height;
 };
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
+// The largest whole multiple of the picture that fits, centred; the fitted
+// box when not even one does.
+Letterbox ComputeIntegerBox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight);
 
 class GlRenderer {
 public:
@@ -52,7 +55,7 @@ public:
     // Draws what is pending and keeps the picture as the finished frame.
     void EndFrame();
     // Scales the finished frame into the window's framebuffer.
-    void Present(int drawableWidth, int drawableHeight);
+    void Present(int drawableWidth, int drawableHeight, int scaleMode = 0);
     // The finished frame as RGBA8, row 0 at the top, alpha 255.
     bool ReadFinishedFrame(std::vector<uint8_t>& rgba) const;
 

@@ -39,6 +39,7 @@ enum hgeBoolState {
     HGE_USESOUND,
     HGE_DONTSUSPEND,
     HGE_SHOWSPLASH,
+    HGE_VSYNC,  // show frames on the display's vertical blank; the game still steps at HGE_FPS
 };
 
 enum hgeFuncState {
@@ -56,7 +57,9 @@ enum hgeIntState {
     HGE_SCREENBPP,
     HGE_FPS,
     HGE_ICON,  // icon resource id
+    HGE_SCALEMODE,  // HGE_SCALE_* below: how the picture fills the window
 };
+constexpr int HGE_SCALE_FIT_SHARP = 0, HGE_SCALE_INTEGER = 1, HGE_SCALE_FIT_SMOOTH = 2;
 
 enum hgeStringState {
     HGE_TITLE,

@@ -9,6 +9,10 @@ void FramePacer::Start(int64_t now) {
     fps_ = 0;
 }
 
+bool StepDueAtVsync(int64_t deadline, int64_t now, int64_t ticksPerSecond) {
+    return now >= deadline - ticksPerSecond / 1000;
+}
+
 int64_t FramePacer::Advance(int fps, int64_t now) {
     if (fps <= 0) {
         Start(now);

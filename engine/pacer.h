@@ -26,6 +26,13 @@ private:
     int fps_ = 0;
 };
 
+// With vertical sync the display decides when a picture is shown; the game
+// still steps on the pacer's schedule. A vertical blank steps it when the
+// deadline has come (a millisecond early still counts, for the blank's
+// jitter); a faster display shows the last picture again in between, so the
+// game never runs faster than its rate.
+bool StepDueAtVsync(int64_t deadline, int64_t now, int64_t ticksPerSecond);
+
 // Frames per second over windows of about one second.
 class FpsMeter {
 public:

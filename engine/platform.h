@@ -45,6 +45,17 @@ struct ProfileInt {
 };
 ProfileStatus GetPrivateProfileInts(ProfileInt* items, int count, const char* path);
 
+// Several keys' text from one read of the file, for callers that must tell a
+// damaged value from a missing one. found is false for a missing key, and for
+// every key on any status but Ok.
+struct ProfileText {
+    const char* section;
+    const char* key;
+    bool found;
+    char value[32];  // the value, trimmed, cut to fit
+};
+ProfileStatus GetPrivateProfileTexts(ProfileText* items, int count, const char* path);
+
 // Several keys written as one atomic replacement of the whole file, each with
 // the single-key semantics above, in order. A symbolic link is written through
 // to its target, in the target's folder. Old contents are kept when the status

@@ -328,6 +328,34 @@ ProfileStatus GetPrivateProfileSectionLines(const char* section, std::vector<Pro
     return ProfileStatus::Ok;
 }
 
+ProfileStatus GetPrivateProfileTexts(ProfileText* items, int count, const char* path) {
+    for (int i = 0; i < count; ++i) {
+        items[i].found = false;
+        items[i].value[0] = '\0';
+    }
+    std::string data;
+    const ProfileStatus status = ReadWhole(NativePath(path), data);
+    if (status != ProfileStatus::Ok) return status;
+    Contents file;
+    SplitLines(data, file);
+    for (int i = 0; i < count; ++i) {
+        ProfileText& item = items[i];
+        if (!item.section || !item.key) continue;
+        long header;
+        size_t end;
+        FindSection(file.lines, item.section, header, end);
+        if (header < 0) continue;
+        std::string k, v;
+        for (size_t l = static_cast<size_t>(header) + 1; l < end; ++l) {
+            if (!KeyValue(file.lines[l].text, k, v) || !SameName(k, item.key)) continue;
+            item.found = true;
+            std::snprintf(item.value, sizeof item.value, "%s", v.c_str());
+            break;
+        }
+    }
+    return ProfileStatus::Ok;
+}
+
 int GetPrivateProfileIntA(const char* section, const char* key, int defaultValue, const char* path) {
     ProfileInt item{section, key, defaultValue, defaultValue};
     GetPrivateProfileInts(&item, 1, path);

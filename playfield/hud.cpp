@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/resources.h"
+#include "core/display_settings.h"
 #include "core/settings.h"
 #include "core/sound.h"
 #include "core/stage_state.h"
@@ -228,7 +229,7 @@ void ExtendCheck() {
 void DrawHud() {
     ExtendCheck();
     if (!FpsSprites[0]) return;  // before the logo sequence made the sprites
-    DrawFrameRate();
+    if (FrameCounterShown()) DrawFrameRate();
     if (GameMode != MODE_PLAY) return;
 
     DrawShipDigits();

@@ -3,6 +3,7 @@
 #include "shell/frame.h"
 
 #include "core/clock.h"
+#include "core/display_settings.h"
 #include "core/input.h"
 #include "core/resources.h"
 #include "core/state.h"
@@ -20,6 +21,7 @@
 #include "stages/stages.h"
 
 bool FrameFunc() {
+    KeepFullscreenChoice();
     if (PauseState == 0) FrameCounter += 1;
     if (Lives == -2) return true;
     return QuitFlag != 0;

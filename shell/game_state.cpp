@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/angles.h"
+#include "core/display_settings.h"
 #include "core/menu_state.h"
 #include "core/pad_settings.h"
 #include "core/resources.h"
@@ -37,7 +38,7 @@ namespace {
 const StateGroup* const GAME_STATE[] = {
     &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
     &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
-    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState, &PadSettingsState,
+    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState, &PadSettingsState, &DisplaySettingsState,
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/platform.h"
 
 #include "core/resources.h"
+#include "core/display_settings.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "shell/frame.h"
@@ -88,6 +89,7 @@ bool GameStartUp() {
         StartUpFailed = true;
         return false;
     }
+    ApplyDisplaySettingsAtStart();
     if (!EngineInterface->System_Initiate()) {
         ReportNoWindow();
         StartUpFailed = true;

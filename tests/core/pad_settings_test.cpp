@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/display_settings.h"
 #include "core/pad_settings.h"
 #include "core/settings.h"
 #include "engine/core.h"
@@ -26,9 +27,9 @@ class PadSettings : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    void SetUp() override { ResetSettingsState(); }
+    void SetUp() override { for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g); }
     void TearDown() override {
-        ResetSettingsState();
+        for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g);
         LoadPadSettings("");
     }
     std::string Load(const std::string& file) {

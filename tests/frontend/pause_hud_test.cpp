@@ -1,6 +1,7 @@
 // Pause menu, continue and the head-up display, through the headless engine.
 #include <algorithm>
 
+#include "core/display_settings.h"
 #include "core/menu_state.h"
 #include "core/sound.h"
 #include "core/stage_state.h"
@@ -285,8 +286,18 @@ TEST_F(HudTest, FrameRateReadsTwoAboveTheEngine) {
     FrameCounter = 2403;  // the stage-1 dip asks for 58 frames per second on the next frame
     headless::Step();
     ASSERT_EQ(EngineInterface->Timer_GetFPS(), 58);
+    DisplayFrameCounter = 1;
     DrawOnly();
     EXPECT_EQ(DigitsAt(464, 1.0f, 590, 640), "60");
+    DisplayFrameCounter = 0;
+}
+
+// Hidden unless the player asks for it in [Display].
+TEST_F(HudTest, FrameRateHiddenByDefault) {
+    ASSERT_EQ(DisplayFrameCounter, 0);
+    headless::Step();
+    DrawOnly();
+    EXPECT_EQ(DigitsAt(464, 1.0f, 590, 640), "");
 }
 
 struct BossBarCase {

@@ -1,5 +1,5 @@
 # cmake --install into a scratch prefix: the program, its launcher, the pack,
-# the icon and the menu entry land in their places, and the launcher makes
+# the icons, the metainfo, the manual and the menu entry land in their places, and the launcher makes
 # the player's data folder with the pack in it.
 set(prefix "${WORKDIR}/prefix")
 file(REMOVE_RECURSE "${WORKDIR}")
@@ -8,7 +8,11 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed (${rc})")
 endif()
 foreach(file bin/kestrelune bin/kestrelune-launch share/kestrelune/orvalde.dat
-             share/applications/kestrelune.desktop share/icons/hicolor/64x64/apps/kestrelune.png)
+             share/applications/kestrelune.desktop share/metainfo/io.github.kestrelune.kestrelune.metainfo.xml
+             share/icons/hicolor/32x32/apps/kestrelune.png share/icons/hicolor/48x48/apps/kestrelune.png
+             share/icons/hicolor/64x64/apps/kestrelune.png share/icons/hicolor/128x128/apps/kestrelune.png
+             share/icons/hicolor/256x256/apps/kestrelune.png share/icons/hicolor/scalable/apps/kestrelune.svg
+             share/man/man6/kestrelune.6.gz share/man/man6/kestrelune-launch.6.gz)
   if(NOT EXISTS "${prefix}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()

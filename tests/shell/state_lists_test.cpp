@@ -38,6 +38,7 @@ const std::map<std::string, std::string> NOT_GAME_STATE = {
     // Hooks a tool sets for its whole run; the game never does.
     {"BehaviourStandIn", "a tool's hook"},
     {"StandIn", "a tool's hook"},
+    {"FrameCounterAlways", "a tool's setting"},
 };
 
 std::string Strip(std::string name) {

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/display_settings.h"
 #include "core/settings.h"
 #include "core/stage_state.h"
 #include "core/state.h"
@@ -436,6 +437,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         return true;
     });
 
+    FrameCounterAlways = true;
     if (GameStartUp()) EngineInterface->System_Start();
     writeFrameTimes();
     if (audioOut) {
