@@ -310,7 +310,7 @@ void Boss87Attack(int s) { GunshipSecondFormAttack(s); }
 // The stage music fades out over the first hundred frames of the fall.
 void Boss87Dying(int s) {
     const int age = T.age[s];
-    if (age >= -200 && age < -100) EngineInterface->Channel_SetVolume(BgmChannel, (-100 - age) * BgmVolume / 100);
+    if (age >= -200 && age < -100) EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, -100 - age));
 }
 
 // The wreck gives way to the final form, with its own music.
