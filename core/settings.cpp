@@ -3,8 +3,10 @@
 // the ANSI code page of the players' systems.
 #include "core/settings.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/display_settings.h"
@@ -42,6 +44,25 @@ const SettingEntry SettingEntries[SETTING_COUNT] = {
      &AutoBombSetting, 1},                                                 // 自动Bomb
     {SECTION_SYSTEM, "\xBF\xAA\xCA\xBC\xB9\xD8\xBF\xA8", &StartStage, 1},  // 开始关卡
 };
+
+namespace {
+
+int ClampToInt(int64_t v) {
+    constexpr int64_t lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
+}
+
+}  // namespace
+
+int ScalePercent(int value, int factor) {
+    return ClampToInt(static_cast<int64_t>(value) * factor / 100);
+}
+
+int SaturatingAdd(int value, int delta) {
+    constexpr int64_t most = std::numeric_limits<int>::max();
+    const int64_t sum = static_cast<int64_t>(value) + delta;
+    return static_cast<int>(sum < -most ? -most : sum > most ? most : sum);
+}
 
 std::string SettingsPath() {
     // Grows until the directory fits, so deep folders work too.
@@ -84,6 +105,48 @@ void UseDefaults() {
     for (const SettingEntry& e : SettingEntries) *e.value = e.defaultValue;
 }
 
+// The path as this system spells it, for the log (SettingsPath joins with '\\').
+std::string Shown(const std::string& path) { return NativePath(path.c_str()); }
+
+// Why a file could not be written, said the same way at start-up and on saving.
+std::string WriteFailure(ProfileStatus status, bool oldFileThere) {
+    if (status == ProfileStatus::Failed)
+        return oldFileThere ? "cannot be written here (the old file is kept)"
+                            : "cannot be created here (the folder is not writable or is full)";
+    return std::string("is ") + ProfileStatusText(status);
+}
+
+// The four values beside the key bindings (SettingEntries 8..11), and what a
+// 0 in each plays as.
+constexpr int FIRST_VALUE = 8;
+const char* const VALUE_NAMES[4] = {"music volume", "effects volume", "automatic Bomb", "start stage"};
+const char* const VALUE_AS_ZERO[4] = {"silent music", "silent effects", "automatic Bomb off", "start stage 1"};
+
+// A file read whole that holds none of a value (an empty or damaged one)
+// plays that value as 0, as the original reading gave it; the log says so
+// once, naming them. A key present with 0 is the player's own choice.
+void NoteMissingValues(const std::string& path) {
+    ProfileInt probe[4];
+    for (int i = 0; i < 4; ++i) {
+        const SettingEntry& e = SettingEntries[FIRST_VALUE + i];
+        probe[i] = ProfileInt{e.section, e.key, 1, 0};
+    }
+    if (GetPrivateProfileInts(probe, 4, path.c_str()) != ProfileStatus::Ok) return;
+    std::string names, effects;
+    int missing = 0;
+    for (int i = 0; i < 4; ++i) {
+        // Read as 0 with a default of 0 and as 1 with a default of 1: absent.
+        if (*SettingEntries[FIRST_VALUE + i].value != 0 || probe[i].value != 1) continue;
+        names += std::string(missing ? ", " : "") + VALUE_NAMES[i];
+        effects += std::string(missing ? ", " : "") + VALUE_AS_ZERO[i];
+        ++missing;
+    }
+    if (missing > 0)
+        PlatformLog("Settings file %s has no %s (is it empty or damaged?); %s 0 until the options are saved: %s.",
+                    Shown(path).c_str(), names.c_str(), missing > 1 ? "they play as" : "it plays as",
+                    effects.c_str());
+}
+
 const char* const BINDING_NAMES[8] = {"up", "down", "left", "right", "shot", "rapid fire", "Bomb", "Hyper"};
 
 // A binding no key can give (a garbled file, one re-saved in another
@@ -101,7 +164,7 @@ void RepairBindings(const std::string& path) {
     }
     if (repaired > 0)
         PlatformLog("Settings file %s binds no key to %s; playing with the default key%s until the options are saved.",
-                    path.c_str(), names, repaired > 1 ? "s" : "");
+                    Shown(path).c_str(), names, repaired > 1 ? "s" : "");
 }
 
 }  // namespace
@@ -121,15 +184,21 @@ bool LoadSettings() {
         int defaults[SETTING_COUNT];
         for (int i = 0; i < SETTING_COUNT; ++i) defaults[i] = SettingEntries[i].defaultValue;
         const ProfileStatus written = WriteAll(defaults, path);
-        if (written != ProfileStatus::Ok)
-            PlatformLog("Settings file %s %s; playing with the defaults.", path.c_str(), ProfileStatusText(written));
+        if (written != ProfileStatus::Ok) {
+            PlatformLog("Settings file %s %s; playing with the defaults.", Shown(path).c_str(),
+                        WriteFailure(written, false).c_str());
+            // Said now; a save failing the same way later is not said again.
+            LastSaveFailure = written;
+        }
         status = ReadAll(path);
         if (status != ProfileStatus::Ok) UseDefaults();
     } else if (status != ProfileStatus::Ok) {
-        PlatformLog("Settings file %s is %s; playing with the defaults and leaving the file alone.", path.c_str(),
-                    ProfileStatusText(status));
+        PlatformLog("Settings file %s is %s; playing with the defaults and leaving the file alone.",
+                    Shown(path).c_str(), ProfileStatusText(status));
         UseDefaults();
         SavesRefused = true;
+    } else {
+        NoteMissingValues(path);
     }
     if (BgmVolume > 100) BgmVolume = 100;
     if (SeVolume > 100) SeVolume = 100;
@@ -151,7 +220,8 @@ void SaveSettings() {
     const ProfileStatus status = WriteAll(values, path);
     if (status == ProfileStatus::Ok) SavePadSettings(path);
     if (status != ProfileStatus::Ok && status != LastSaveFailure)
-        PlatformLog("Settings not saved: %s is %s.", path.c_str(), ProfileStatusText(status));
+        PlatformLog("Settings not saved: %s %s.", Shown(path).c_str(),
+                    WriteFailure(status, FileExists(path.c_str())).c_str());
     if (status != ProfileStatus::Ok) LastSaveFailure = status;
     if (status == ProfileStatus::Ok) SaveDisplaySettings(path);
 }

@@ -26,6 +26,15 @@ using KeyBindingArray = int[8];
 // clang-format on
 KL_DECLARE_STATE(SettingsState, SETTINGS_STATE)
 
+// A file may hold any int in these (a hand-edited BGM=-2147483647 is read as
+// it stands), so arithmetic on them is done here, where it cannot overflow.
+// value * factor / 100, rounded toward zero, in 64 bits and brought back into
+// the int range: the same as plain int arithmetic wherever that does not overflow.
+int ScalePercent(int value, int factor);
+// value + delta, held at the ends of what the file can hold (the reading
+// saturates at -2147483647..2147483647) instead of wrapping.
+int SaturatingAdd(int value, int delta);
+
 // False when the working directory cannot be found (reported in the log).
 bool LoadSettings();
 void SaveSettings();

@@ -311,7 +311,7 @@ static void Boss6Form2Attack(int s) { GunshipSecondFormAttack(s); }
 // The stage music fades out over the first hundred frames of the fall.
 static void Boss6Form2Dying(int s) {
     const int age = T.age[s];
-    if (age >= -200 && age < -100) EngineInterface->Channel_SetVolume(BgmChannel, (-100 - age) * BgmVolume / 100);
+    if (age >= -200 && age < -100) EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, -100 - age));
 }
 
 // The wreck gives way to the final form, with its own music.

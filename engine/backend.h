@@ -36,6 +36,11 @@ void Engine_SetVirtualPadStick(int x, int y);
 void Engine_SetFocus(bool focused);
 // Only the game itself shows message boxes; tools, tests and CI never block on one.
 void Engine_AllowDialogs(bool allow);
+// SDL's video drivers that show nothing (offscreen, dummy, evdev). The SDL
+// backend never takes one SDL falls back to when no display answers: the window
+// fails to open instead. A tool or test may draw without a display by naming one
+// in SDL_VIDEODRIVER, unless the program refuses them (the game does).
+void Engine_AllowHiddenVideo(bool allow);  // default true
 // Writes the last finished frame as a PNG; false when the backend cannot.
 bool Engine_SaveScreenshot(const char* path);
 

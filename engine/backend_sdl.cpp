@@ -3,7 +3,9 @@
 // and the SDL audio device playing the mixer.
 #include <SDL2/SDL.h>
 #include <malloc.h>
+#include <strings.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,23 @@
 #include "engine/pacer.h"
 
 namespace {
+
+// Whether SDL_VIDEODRIVER names this driver: the only way a hidden one is
+// taken (engine/backend.h).
+bool DriverNamed(const char* driver) {
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if (!wanted || !driver) return false;
+    // SDL takes a comma-separated list.
+    const std::string list(wanted);
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        if (strcasecmp(list.substr(start, end - start).c_str(), driver) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 class SdlEngine final : public EngineCore {
 public:
@@ -94,6 +113,20 @@ protected:
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail("SDL video could not start");
         videoStarted_ = true;
+        // With no display SDL falls back to a driver that shows nothing; the
+        // game would sit at its title unseen. Only a tool or test naming one in
+        // SDL_VIDEODRIVER gets it, when the program allows it.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (IsHiddenVideoDriver(driver) && !(HiddenVideoAllowed() && DriverNamed(driver))) {
+            if (DriverNamed(driver))
+                SDL_SetError("SDL_VIDEODRIVER asks for SDL's \"%s\" video driver, which shows nothing", driver);
+            else
+                SDL_SetError(
+                    "no display was found (DISPLAY and WAYLAND_DISPLAY name none that answers) and SDL's \"%s\" "
+                    "video driver shows nothing",
+                    driver);
+            return Fail("The window could not be opened");
+        }
 
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -264,6 +297,7 @@ private:
     void ShutdownAll() {
         pads_.Stop();
         padUnplugged_ = false;
+        KeepSystemLibrariesForLeakReport();
         audio_.Close();
         if (context_) {
             renderer_.Shutdown();
@@ -293,8 +327,3 @@ private:
 }  // namespace
 
 EngineCore* CreateSdlEngine() { return new SdlEngine(); }
-
-void ShowErrorBox(const char* title, const char* message) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) != 0)
-        std::fprintf(stderr, "The message box could not be shown: %s\n", SDL_GetError());
-}

@@ -2,9 +2,15 @@
 // textures (decoded by engine/picture.cpp) and snapshots. Audio lives in core_audio.cpp.
 #include "engine/core.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
 #include <stb_image_write.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +23,7 @@ namespace {
 Backend selectedBackend = Backend::Sdl;
 PackProblem lastPackProblem = PackProblem::None;
 bool dialogsAllowed = false;
+bool hiddenVideoAllowed = true;
 EngineCore* currentEngine = nullptr;
 int engineRefs = 0;
 
@@ -29,11 +36,13 @@ void WritePngChunk(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
-bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes) {
-    FILE* file = std::fopen(path, "wb");
+bool WriteFileBytes(const char* path, const std::vector<uint8_t>& bytes, std::string* why) {
+    FILE* file = OpenRegularForWriting(path, why);
     if (!file) return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    return std::fclose(file) == 0 && ok;
+    if (std::fclose(file) != 0) ok = false;
+    if (!ok && why) *why = std::string("could not be written (") + std::strerror(errno) + ")";
+    return ok;
 }
 
 bool EncodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vector<uint8_t>& png) {
@@ -41,7 +50,93 @@ bool EncodePng(const std::vector<uint8_t>& rgba, int width, int height, std::vec
     return stbi_write_png_to_func(WritePngChunk, &png, width, height, 4, rgba.data(), width * 4) != 0;
 }
 
+// A whole regular file of at most MAX_RESOURCE_BYTES. A pipe or device in
+// its place is not read: opening is non-blocking and the type is checked first.
+bool ReadRegularFile(const char* path, std::vector<uint8_t>& bytes) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
+              info.st_size <= MAX_RESOURCE_BYTES;
+    if (ok) {
+        // One byte past the size tells a file that grew since fstat.
+        bytes.resize(static_cast<size_t>(info.st_size) + 1);
+        size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        if (got != static_cast<size_t>(info.st_size)) ok = false;
+        bytes.resize(got);
+    }
+    close(fd);
+    return ok;
+}
+
 }  // namespace
+
+#ifdef KL_ADDRESS_SANITIZER
+namespace {
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+    // The program itself has no name here; every shared library is pinned.
+    if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+}  // namespace
+
+void KeepSystemLibrariesForLeakReport() { dl_iterate_phdr(PinLibrary, nullptr); }
+
+// A sanitizer build of any program here (the game, the tools, the tests)
+// carries these suppressions, so a run needs no LSAN_OPTIONS to end with
+// status 0: allocations the system's libraries make once per process and
+// never free (D-Bus, the GL and X11 client libraries, ALSA). Each names a
+// system library, never SDL, libzip, a decoder or this program, so our own
+// leaks stay reported. tests/lsan.supp, which the tests name as well, is the same list.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:_dri.so\n"
+           "leak:libgallium\n"
+           "leak:libLLVM\n"
+           "leak:libX11.so\n"
+           "leak:libxcb.so\n"
+           "leak:libasound.so\n";
+}
+#else
+void KeepSystemLibrariesForLeakReport() {}
+#endif
+
+FILE* OpenRegularForWriting(const char* path, std::string* why) {
+    // Non-blocking, so a pipe with nobody reading fails at once (ENXIO)
+    // instead of hanging the game; not truncated until it is known to be a file.
+    const int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (why)
+            *why = errno == ENXIO    ? "is a pipe, not a regular file"
+                   : errno == EISDIR ? "is a folder, not a regular file"
+                                     : std::string("cannot be opened for writing (") + std::strerror(errno) + ")";
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        if (why) *why = "is not a regular file (a pipe, a device or a socket)";
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    FILE* file = nullptr;
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0)
+        file = fdopen(fd, "wb");
+    if (!file) {
+        if (why) *why = std::string("cannot be written (") + std::strerror(errno) + ")";
+        close(fd);
+    }
+    return file;
+}
 
 EngineControl& Engine_Control() {
     static EngineControl control;
@@ -114,6 +209,8 @@ void PlatformLog(const char* format, ...) {
 PackProblem LastPackProblem() { return lastPackProblem; }
 
 void Engine_AllowDialogs(bool allow) { dialogsAllowed = allow; }
+void Engine_AllowHiddenVideo(bool allow) { hiddenVideoAllowed = allow; }
+bool HiddenVideoAllowed() { return hiddenVideoAllowed; }
 
 void PlatformReportFatal(const char* title, const char* message) {
     PlatformLog("%s: %s", title, message);
@@ -226,29 +323,73 @@ void EngineCore::System_Log(const char* format, ...) {
 
 void EngineCore::LogLine(const char* text) {
     std::fprintf(stderr, "%s\n", text);
-    // Opened on the first message so a quiet run leaves no file behind.
-    if (!logFile_) logFile_ = std::fopen("kestrelune.log", "w");
+    // Opened on the first message so a quiet run leaves no file behind. A
+    // pipe or device in its place is refused once, said on standard error.
+    if (!logFile_ && !logRefused_) {
+        std::string why;
+        logFile_ = OpenRegularForWriting(LOG_FILE_NAME, &why);
+        if (!logFile_) {
+            logRefused_ = true;
+            std::fprintf(stderr, "The log file %s %s; messages go to standard error only.\n", LOG_FILE_NAME,
+                         why.c_str());
+        }
+    }
     if (logFile_) {
-        std::fprintf(logFile_, "%s\n", text);
-        std::fflush(logFile_);
+        errno = 0;
+        const bool written = std::fprintf(logFile_, "%s\n", text) >= 0 && std::fflush(logFile_) == 0;
+        if (!written) {
+            // A full disk: the file stays as far as it got, and standard error says why once.
+            const int error = errno;
+            std::fclose(logFile_);
+            logFile_ = nullptr;
+            logRefused_ = true;
+            std::fprintf(stderr, "The log file %s could not be written (%s); messages go to standard error only.\n",
+                         LOG_FILE_NAME, std::strerror(error ? error : EIO));
+        }
     }
 }
 
-bool EngineCore::SaveScreen(const char* path) {
+void EngineCore::ReportResourceOnce(const char* name, const char* what) {
+    if (!reportedResources_.insert(name).second) return;
+    const std::string line = std::string("Resource ") + name + " " + what + "; it is left out.";
+    LogLine(line.c_str());
+}
+
+bool EngineCore::SaveScreen(const char* path, std::string* why) {
     std::vector<uint8_t> rgba, png;
     int width = 0, height = 0;
-    if (!BackendReadScreen(rgba, width, height)) return false;
-    return EncodePng(rgba, width, height, png) && WriteFileBytes(path, png);
+    if (!BackendReadScreen(rgba, width, height)) {
+        if (why) *why = "has no picture to hold (this backend draws none)";
+        return false;
+    }
+    if (!EncodePng(rgba, width, height, png)) {
+        if (why) *why = "could not be encoded";
+        return false;
+    }
+    return WriteFileBytes(path, png, why);
 }
 
 void EngineCore::System_Snapshot(const char* filename) {
-    if (SaveScreen(filename)) return;
-    // A backend without a picture still leaves a loadable black frame.
-    std::vector<uint8_t> black(static_cast<size_t>(screenWidth_) * screenHeight_ * 4, 0);
-    for (size_t i = 3; i < black.size(); i += 4) black[i] = 255;
-    std::vector<uint8_t> png;
-    if (!EncodePng(black, screenWidth_, screenHeight_, png) || !WriteFileBytes(filename, png))
-        LogLine("Snapshot could not be written.");
+    std::string why;
+    std::vector<uint8_t> rgba, png;
+    int width = 0, height = 0;
+    if (!BackendReadScreen(rgba, width, height)) {
+        // A backend without a picture still leaves a loadable black frame.
+        width = screenWidth_;
+        height = screenHeight_;
+        rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    }
+    if (!EncodePng(rgba, width, height, png))
+        why = "could not be encoded";
+    else if (WriteFileBytes(filename, png, &why))
+        return;
+    // Said once per kind of failure: the game takes one at every pause.
+    if (why == snapshotFailure_) return;
+    snapshotFailure_ = why;
+    const std::string line = std::string("The pause picture ") + (filename ? filename : "") + " " + why +
+                             "; the pause menu goes without the picture of the play field.";
+    LogLine(line.c_str());
 }
 
 bool EngineCore::Resource_AttachPack(const char* filename, const char* password) {
@@ -265,18 +406,14 @@ void* EngineCore::Resource_Load(const char* filename, uint32_t* size) {
         std::string path(filename);
         for (char& c : path)
             if (c == '\\') c = '/';
-        FILE* file = std::fopen(path.c_str(), "rb");
-        if (!file) return nullptr;
-        long length = -1;
-        if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-        if (length < 0 || length > MAX_RESOURCE_BYTES || std::fseek(file, 0, SEEK_SET) != 0) {
-            std::fclose(file);
+        if (!ReadRegularFile(path.c_str(), bytes)) {
+            // The game always has its pack: a name in neither place is a
+            // mismatch between the program and the pack. (Tools and tests
+            // run on loose files, where absence is normal.)
+            if (pack_ && !pack_->Contains(filename))
+                ReportResourceOnce(filename, "is in neither the resource pack nor the folder");
             return nullptr;
         }
-        bytes.resize(static_cast<size_t>(length));
-        found = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        std::fclose(file);
-        if (!found) return nullptr;
     }
     // One spare zero byte lets text parsers treat the buffer as a string.
     void* buffer = std::malloc(bytes.size() + 1);
@@ -311,7 +448,11 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
     std::vector<uint8_t> pixels;
     const bool decoded = DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
     if (!size) Resource_Free(data);
-    if (!decoded) return 0;
+    if (!decoded) {
+        ReportResourceOnce(size ? "(a picture in memory)" : filename,
+                           "cannot be decoded (damaged, or not a PNG, JPEG or other picture this game reads)");
+        return 0;
+    }
     uintptr_t backendId = BackendCreateTexture(width, height, pixels.data());
 
     size_t slot = 0;

@@ -9,10 +9,20 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/backend.h"
+
+// Set in a build with AddressSanitizer (GCC's -fsanitize=address or clang's).
+#if defined(__SANITIZE_ADDRESS__)
+#define KL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KL_ADDRESS_SANITIZER 1
+#endif
+#endif
 #include "engine/hge.h"
 #include "engine/mixer.h"
 #include "engine/pack.h"
@@ -33,8 +43,31 @@ struct EngineControl {
 };
 EngineControl& Engine_Control();
 
-// A modal error box over the desktop (engine/backend_sdl.cpp).
+// A modal error box over the desktop (engine/message_box.cpp): SDL's own
+// (its X11 box, or zenity), else the one the engine draws.
 void ShowErrorBox(const char* title, const char* message);
+// The engine's own box in an SDL window: the text, wrapped, and an OK button
+// (Enter, Escape, Space, a click on OK or closing the window end it). False,
+// with SDL's error set, when no window could show it.
+bool ShowDrawnErrorBox(const char* title, const char* message);
+// SDL's video drivers that show nothing: offscreen, dummy, evdev.
+bool IsHiddenVideoDriver(const char* driver);
+// The log's file name, in the working directory.
+constexpr const char* LOG_FILE_NAME = "kestrelune.log";
+// Opens a file the engine writes whole (the log, the pause picture, screenshots)
+// empty, refusing anything but a regular file: a pipe in its place would hang
+// the game at its first write, a device would swallow it. Null, with the reason
+// in why, when refused or failed.
+FILE* OpenRegularForWriting(const char* path, std::string* why);
+// A sanitizer build only (nothing otherwise): SDL unloads the display, GL and
+// audio libraries it loaded when it shuts down, and a leak those libraries
+// left behind then has no library to its name at exit, so no suppression
+// (engine/core.cpp) can match it and every run of a window ends with status 1.
+// Called before SDL shuts video down, this keeps every library loaded so far
+// loaded: their leaks carry their names, and ours stay reported.
+void KeepSystemLibrariesForLeakReport();
+// Whether a hidden video driver named in SDL_VIDEODRIVER may be used (engine/backend.h).
+bool HiddenVideoAllowed();
 
 class EngineCore : public HGE {
 public:
@@ -88,7 +121,8 @@ public:
     int ChannelVolume(HCHANNEL chn);
     Mixer& GetMixer() { return mixer_; }
     // Writes the last finished frame as a PNG; false when the backend has none.
-    bool SaveScreen(const char* path);
+    // why, when given, says what failed.
+    bool SaveScreen(const char* path, std::string* why = nullptr);
     // Runs the frame callback and, unless it asked to quit, the render
     // callback. Returns true when the program must end.
     bool RunCallbacks();
@@ -154,8 +188,14 @@ private:
     void FreeAllStreams();               // engine/core_audio.cpp
     void FreeAllResources();
 
+    // A resource missing or undecodable, in the log once per name.
+    void ReportResourceOnce(const char* name, const char* what);
+    std::set<std::string> reportedResources_;
+
     std::unique_ptr<Pack> pack_;
     FILE* logFile_ = nullptr;
+    bool logRefused_ = false;       // kestrelune.log is not a regular file
+    std::string snapshotFailure_;  // the last reason a pause picture was not written
     int framesRun_ = 0;
     bool quitRequested_ = false;
 };

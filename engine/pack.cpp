@@ -14,6 +14,10 @@ namespace {
 
 enum class EntryRead { Ok, WrongPassword, Damaged, TooLarge };
 
+// An entry is read into a buffer of this size first, then one twice as large
+// as what has arrived, up to the size the directory claims.
+constexpr size_t FIRST_PIECE = 64 << 10;
+
 const char* OpenFailure(int error) {
     switch (error) {
         case ZIP_ER_NOENT: return "was not found";
@@ -55,12 +59,29 @@ struct Pack::Impl {
             return error == ZIP_ER_WRONGPASSWD || error == ZIP_ER_NOPASSWD ? EntryRead::WrongPassword
                                                                            : EntryRead::Damaged;
         }
-        out.resize(static_cast<size_t>(stat.size));
-        zip_int64_t got = out.empty() ? 0 : zip_fread(file, out.data(), out.size());
+        // The size is the directory's word for it: one flipped bit there
+        // claims hundreds of megabytes. The buffer grows only as the data
+        // arrives, doubling from FIRST_PIECE up to the claimed size, so a
+        // damaged entry costs what it really holds (at most twice that).
+        const size_t claimed = static_cast<size_t>(stat.size);
+        size_t got = 0;
+        bool short_read = false;
+        while (got < claimed && !short_read) {
+            const size_t want = std::min(claimed, std::max(FIRST_PIECE, got * 2));
+            out.resize(want);
+            while (got < want) {
+                const zip_int64_t n = zip_fread(file, out.data() + got, want - got);
+                if (n <= 0) {
+                    short_read = true;
+                    break;
+                }
+                got += static_cast<size_t>(n);
+            }
+        }
         // Reading past the end makes libzip check the CRC.
         uint8_t extra;
-        zip_int64_t tail = zip_fread(file, &extra, 1);
-        bool ok = got == static_cast<zip_int64_t>(out.size()) && tail == 0;
+        zip_int64_t tail = short_read ? -1 : zip_fread(file, &extra, 1);
+        bool ok = got == claimed && tail == 0;
         if (zip_fclose(file) != 0) ok = false;
         if (!ok) out.clear();
         return ok ? EntryRead::Ok : EntryRead::Damaged;
@@ -143,9 +164,8 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
     return pack;
 }
 
-bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
-    out.clear();
-    if (!name) return false;
+zip_int64_t Pack::Locate(const char* name) const {
+    if (!name) return -1;
     zip_t* archive = impl_->archive;
     zip_int64_t index = zip_name_locate(archive, name, 0);
     if (index < 0) {
@@ -156,6 +176,14 @@ bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
             if (entry && Normalised(entry) == wanted) index = i;
         }
     }
+    return index;
+}
+
+bool Pack::Contains(const char* name) const { return Locate(name) >= 0; }
+
+bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
+    out.clear();
+    const zip_int64_t index = Locate(name);
     if (index < 0) return false;
     // Damage found once stays: the entry is not decoded again (libzip 1.7
     // also leaks a little on some of these failed opens).

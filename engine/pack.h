@@ -21,8 +21,11 @@ public:
     // the entry is missing or fails to read or check; a damaged entry is
     // absent on its own and named once in the log.
     bool Read(const char* name, std::vector<uint8_t>& out);
+    // Whether an entry has the name (the same lookup), readable or not.
+    bool Contains(const char* name) const;
 
 private:
+    int64_t Locate(const char* name) const;  // the entry's index, or -1
     Pack() = default;
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -295,7 +295,7 @@ const char* ProfileStatusText(ProfileStatus status) {
         case ProfileStatus::Encoding: return "UTF-16 text, not the ANSI code page";
         case ProfileStatus::Unreadable: return "unreadable";
         case ProfileStatus::ReadOnly: return "read-only";
-        case ProfileStatus::Failed: return "not writable here (the old file is kept)";
+        case ProfileStatus::Failed: return "not writable here";
     }
     return "?";
 }

@@ -38,8 +38,9 @@ void DrawGlyph(GlyphCell cell, float x, float y, uint32_t colour) {
 
 // Adjustable rows: a step that wraps only at the named end values (left on
 // low gives high, right on high gives low). A value a hand-edited settings
-// file put outside the range just steps; the automatic Bomb toggles between
-// on (1) and off (anything else).
+// file put outside the range just steps (held at the ends of what the file
+// can hold, never wrapping round); the automatic Bomb toggles between on (1) and off
+// (anything else).
 struct AdjustableRow {
     int* value;
     int step;  // 0: a toggle
@@ -57,9 +58,9 @@ void Adjust(int row, int direction) {
     if (r.step == 0)
         v = v == r.high ? r.low : r.high;
     else if (direction < 0)
-        v = v == r.low ? r.high : v - r.step;
+        v = v == r.low ? r.high : SaturatingAdd(v, -r.step);
     else
-        v = v == r.high ? r.low : v + r.step;
+        v = v == r.high ? r.low : SaturatingAdd(v, r.step);
 }
 
 // A value read from a hand-edited file may be out of range: it is shown as

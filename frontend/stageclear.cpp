@@ -173,7 +173,7 @@ void MoveOn() {
 void StageClearFrame() {
     const int f = FrameCounter;
     if (f >= 99900 && f <= 100000 && BgmChannel)
-        EngineInterface->Channel_SetVolume(BgmChannel, (100000 - f) * BgmVolume / 100);
+        EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, 100000 - f));
     if (f <= 100090) return;
     if (f == 100091) {
         GoldShown = static_cast<float>(GoldCount);

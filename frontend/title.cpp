@@ -221,7 +221,7 @@ void FrontEndFrame() {
         return;
     }
     const int fade = FrameCounter - LOGO_END_FRAME < 100 ? FrameCounter - LOGO_END_FRAME : 100;
-    EngineInterface->Channel_SetVolume(BgmChannel, fade * BgmVolume / 100);
+    EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, fade));
 
     const bool backdrop = GameMode <= 5;
     if (backdrop) DrawBackdrop();

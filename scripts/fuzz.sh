@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the input parsers under ASan+UBSan with clang's
 # libFuzzer: pictures, sounds, the font description, the resource pack and the
-# settings file.
+# settings file; and the settings' values through the options screen (the
+# whole program on the headless backend).
 #   scripts/fuzz.sh [seconds per target, default 60; 0 only replays] [target ...]
 # Each target first replays every saved input in tests/fuzz/<target>/ (the
 # seed corpus and regressions/, the inputs of fixed findings), then fuzzes from
@@ -32,6 +33,15 @@ cmake --build "$out/build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 # Inputs may grow to this size; sounds up to the longest generated track, so
 # whole tracks are decoded and seeked through.
 declare -A max_len=([sound]=4194304)
+# Per target: libFuzzer options beyond the common limits. The pack's
+# allocations are bounded by what an entry really holds (engine/pack.cpp):
+# one of more than 32 MB from an input of at most 64 KB is a finding.
+# The options target runs the whole program, whose log lines would drown the
+# fuzzer's (sanitizer reports still come through).
+declare -A extra_limits=(
+  [pack]="-malloc_limit_mb=32"
+  [options]="-close_fd_mask=2"
+)
 # A unit slower than this is a hang (libFuzzer's own default is 20 minutes);
 # generous, as the cores are shared and sanitizers are slow.
 limits=(-timeout=25 -rss_limit_mb=2048)
@@ -46,10 +56,11 @@ for t in "${targets[@]}"; do
     [ -e "$f" ] && mkdir -p "$dir/earlier" && mv "$f" "$dir/earlier/"
   done
   cp "$out/build/fuzz_$t" "$dir/fuzz"
+  read -r -a target_limits <<< "${extra_limits[$t]:-}"
 
   mapfile -t inputs < <(find "$saved" -type f ! -name '.*' | sort)
   echo "== $t: replaying ${#inputs[@]} saved inputs"
-  if ! (cd "$dir" && ./fuzz "${limits[@]}" -artifact_prefix="$dir/" "${inputs[@]}" > replay.log 2>&1); then
+  if ! (cd "$dir" && ./fuzz "${limits[@]}" "${target_limits[@]}" -artifact_prefix="$dir/" "${inputs[@]}" > replay.log 2>&1); then
     grep -E 'Running:|ERROR|SUMMARY|==[0-9]+==' "$dir/replay.log" | tail -n 20
     echo "fuzz finding: a saved $t input fails (log: $dir/replay.log)"
     failed=1
@@ -61,7 +72,7 @@ for t in "${targets[@]}"; do
   [ "$t" = sound ] && [ -d "$root/build/assets/Music" ] && extra=("$root/build/assets/Music")
 
   echo "== $t: ${seconds}s"
-  (cd "$dir" && ./fuzz -max_total_time="$seconds" "${limits[@]}" -max_len="${max_len[$t]:-65536}" \
+  (cd "$dir" && ./fuzz -max_total_time="$seconds" "${limits[@]}" "${target_limits[@]}" -max_len="${max_len[$t]:-65536}" \
     -print_final_stats=1 -artifact_prefix="$dir/" corpus "$saved" "${extra[@]}" > fuzz.log 2>&1) || true
   grep -E 'stat::number_of_executed_units|stat::new_units_added|ERROR|SUMMARY|Done|crash-|timeout-|oom-|leak-' \
     "$dir/fuzz.log" || true

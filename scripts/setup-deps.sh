@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libzip-dev libstb-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev
   xvfb xauth zip unzip

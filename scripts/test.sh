@@ -17,7 +17,8 @@ run_suite() {
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF
+  run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF \
+  -DKESTRELUNE_REAL_PACK="$root/build/orvalde.dat"
 # Every saved fuzz input (tests/fuzz/) replayed through its parser, then a few
 # seconds of libFuzzer per parser; fails on a crash, hang, OOM or leak.
 "$root/scripts/fuzz.sh" 5

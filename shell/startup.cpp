@@ -2,6 +2,7 @@
 // every screen needs, and the frame loop.
 #include "shell/startup.h"
 
+#include <cstdlib>
 #include <string>
 
 #include "engine/platform.h"
@@ -36,11 +37,23 @@ void ReportPackProblem(PackProblem problem) {
     const std::string where = std::string(PACK_NAME) + " in " + WorkingFolder();
     std::string text;
     switch (problem) {
-        case PackProblem::Missing:
-            text = "The resource pack " + where +
-                   " was not found.\nStart the game from the folder that holds orvalde.dat,\nor through the "
-                   "installed launcher kestrelune-launch.";
+        case PackProblem::Missing: {
+            // Set by the installed launcher (data/kestrelune-launch.in): it
+            // was used already, so it is no advice; what it could not do is.
+            const char* launchProblem = std::getenv("KESTRELUNE_LAUNCH_PROBLEM");
+            if (launchProblem && *launchProblem)
+                text = "The resource pack " + where + " was not found:\n" + launchProblem +
+                       ".\nMake the folder writable (or move what is in the way), then start the game again.";
+            else if (std::getenv("KESTRELUNE_LAUNCHER"))
+                text = "The resource pack " + where +
+                       " was not found.\nThe launcher links the installed orvalde.dat there, and it is gone:\n"
+                       "install the game again.";
+            else
+                text = "The resource pack " + where +
+                       " was not found.\nStart the game from the folder that holds orvalde.dat,\nor through the "
+                       "installed launcher kestrelune-launch.";
             break;
+        }
         case PackProblem::WrongPassword:
             text = "The resource pack " + where +
                    "\ndoes not belong to this build of the game (its password does not match).\nUse the "
@@ -83,6 +96,15 @@ bool GameStartUp() {
     EngineInterface = hgeCreate(HGE_VERSION);
     if (!EngineInterface) return false;
     ConfigureEngine(EngineInterface);
+    // Everything the game reads and writes is in the working folder: a
+    // deleted one is said as such, not as a missing pack.
+    if (SettingsPath().empty()) {
+        PlatformReportFatal(FAILURE_TITLE,
+                            "Cannot start: the working directory cannot be found (was it deleted?).\nChange to an "
+                            "existing folder and start the game again.");
+        StartUpFailed = true;
+        return false;
+    }
     // The pack comes first so that a missing one is told before any window opens.
     if (!EngineInterface->Resource_AttachPack(PACK_NAME, KESTRELUNE_PACK_PASSWORD) && PackRequired) {
         ReportPackProblem(LastPackProblem());

@@ -42,10 +42,10 @@ void ClearBossWork() {
     for (float& w : BossWork) w = 0.0f;
 }
 
-void StartStageMusic(const char* file, int level) { PlayMusic(file, BgmVolume * level / 100); }
+void StartStageMusic(const char* file, int level) { PlayMusic(file, ScalePercent(BgmVolume, level)); }
 
 void MusicFadeStep(int w, int frame) {
-    if (BgmChannel) EngineInterface->Channel_SetVolume(BgmChannel, (w + 100 - frame) * BgmVolume / 100);
+    if (BgmChannel) EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, w + 100 - frame));
 }
 
 void BossWarning() {

@@ -34,5 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     Engine_AllowDialogs(true);
+    // A game nobody can see is no game: no offscreen or dummy video, even when named.
+    Engine_AllowHiddenVideo(false);
     return GameMain();
 }

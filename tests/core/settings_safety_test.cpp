@@ -3,6 +3,7 @@
 // and kill -9 during saves and during the first start.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +124,71 @@ TEST_F(SettingsSafety, ReadOnlyFileIsReadButNotOverwrittenAndSaidOnce) {
     struct stat info;
     ASSERT_EQ(stat((dir / kFile).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0444u);
+}
+
+// A folder where the file cannot be made (the link leads into a folder that
+// is not there: root-proof, where a read-only folder is not): said once, in
+// one wording, at start-up; never "the old file is kept" when there is none;
+// the path written the way this system spells it.
+TEST_F(SettingsSafety, UnwritableFolderIsSaidOnceInOneWording) {
+    std::filesystem::create_symlink("missing-folder/real.ini", dir / kFile);
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    BgmVolume = 35;
+    SaveSettings();
+    SaveSettings();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(KeyBindings[0], 38);
+    const std::string expected = "Settings file " + dir.path() + "/" + kFile +
+                                 " cannot be created here (the folder is not writable or is full); playing with the "
+                                 "defaults.\n";
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(log.find("old file"), std::string::npos) << log;
+    EXPECT_EQ(log.find('\\'), std::string::npos) << log;
+}
+
+// An empty or garbage file plays its values as 0, as the original reading did
+// (silent music and effects, automatic Bomb off): now the log says so, once.
+TEST_F(SettingsSafety, EmptyOrGarbageFileIsSaidToPlayAsZero) {
+    for (const std::string& text : {std::string(), std::string("\x01\x02garbage\r\n=== ["),
+                                   std::string("[") + kAudio + "]\r\nBGM=40\r\n"}) {
+        SCOPED_TRACE(text);
+        ResetSettingsState();
+        dir.Write(kFile, text);
+        testing::internal::CaptureStderr();
+        LoadSettings();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(SeVolume, 0);
+        EXPECT_EQ(AutoBombSetting, 0);
+        EXPECT_EQ(dir.Read(kFile), text) << "the file is left as it is";
+        const size_t said = log.find("(is it empty or damaged?)");
+        ASSERT_NE(said, std::string::npos) << log;
+        EXPECT_EQ(log.find("(is it empty or damaged?)", said + 1), std::string::npos) << log;
+        if (text.find("BGM=40") != std::string::npos) {
+            EXPECT_EQ(BgmVolume, 40);
+            EXPECT_NE(log.find("has no effects volume, automatic Bomb, start stage (is it empty or damaged?); they "
+                               "play as 0 until the options are saved: silent effects, automatic Bomb off, start "
+                               "stage 1."),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_EQ(BgmVolume, 0);
+            EXPECT_NE(log.find("has no music volume, effects volume, automatic Bomb, start stage"), std::string::npos)
+                << log;
+        }
+    }
+    // Zeros the player chose are not remarked on.
+    ResetSettingsState();
+    dir.Write(kFile, "");
+    ResetSettingsState();
+    std::filesystem::remove(dir / kFile);
+    LoadSettings();
+    BgmVolume = SeVolume = AutoBombSetting = 0;
+    SaveSettings();
+    ResetSettingsState();
+    testing::internal::CaptureStderr();
+    LoadSettings();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(SettingsSafety, LinkedSettingsFileIsSavedThroughTheLink) {

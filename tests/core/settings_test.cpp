@@ -146,4 +146,24 @@ TEST(SettingsPath, DeepDirectoryBeyondHundredCharacters) {
     ResetStateGroup(SettingsState);
 }
 
+// The arithmetic every screen does on a volume read from the file: plain int
+// arithmetic wherever that does not overflow, held at the int range elsewhere.
+TEST(SettingsArithmetic, PercentOfAnyValueNeverOverflows) {
+    constexpr int lowest = -2147483647 - 1, highest = 2147483647;
+    EXPECT_EQ(ScalePercent(50, 10), 5);
+    EXPECT_EQ(ScalePercent(35, 100), 35);
+    EXPECT_EQ(ScalePercent(-7, 50), -3);  // toward zero, as int division
+    EXPECT_EQ(ScalePercent(-21474837, 100), -21474837);
+    EXPECT_EQ(ScalePercent(-21474837, 99), -21260088);
+    EXPECT_EQ(ScalePercent(lowest, 100), lowest);
+    EXPECT_EQ(ScalePercent(lowest, 101), lowest);
+    EXPECT_EQ(ScalePercent(lowest, -100), highest);
+    EXPECT_EQ(ScalePercent(highest, 100000), highest);
+    // Held where the file's reading saturates: -2147483647 and 2147483647.
+    EXPECT_EQ(SaturatingAdd(lowest + 2, -5), lowest + 1);
+    EXPECT_EQ(SaturatingAdd(lowest, -5), lowest + 1);
+    EXPECT_EQ(SaturatingAdd(highest, 1), highest);
+    EXPECT_EQ(SaturatingAdd(3, -5), -2);
+}
+
 }  // namespace

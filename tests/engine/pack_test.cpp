@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -111,6 +112,45 @@ TEST_F(PackFixture, DamagedEntryIsLostOnItsOwnAndNamedOnce) {
     }
 }
 
+// The process's peak resident size so far, in kilobytes.
+long PeakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// One flipped size field in the central directory claims 250 MB for a
+// ten-byte entry: the entry is damaged, and reading it costs what it really
+// holds, not what the directory claims (it was allocated before reading).
+TEST_F(PackFixture, ClaimedSizeIsNeverAllocatedBeforeTheDataArrives) {
+    std::string bytes = dir.Read("pack.dat");
+    const std::string central("PK\x01\x02", 4);
+    bool flipped = false;
+    for (size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 4)) {
+        const size_t nameLength = static_cast<uint8_t>(bytes[at + 28]) | static_cast<uint8_t>(bytes[at + 29]) << 8;
+        if (bytes.compare(at + 46, nameLength, "Hello.txt") != 0) continue;
+        const uint32_t claimed = 250u << 20;
+        for (int i = 0; i < 4; ++i) bytes[at + 24 + i] = static_cast<char>(claimed >> (8 * i));
+        flipped = true;
+    }
+    ASSERT_TRUE(flipped);
+    dir.Write("claims.dat", bytes);
+    const long before = PeakResidentKb();
+    testing::internal::CaptureStderr();
+    // Hello.txt is the only entry of four bytes or more, so the one that
+    // proves the password: with it damaged the pack proves nothing.
+    auto opened = Pack::Open((dir / "claims.dat").c_str(), kPassword);
+    std::vector<uint8_t> out;
+    if (opened) {
+        EXPECT_FALSE(opened->Read("Hello.txt", out));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    const long grown = PeakResidentKb() - before;
+    EXPECT_LT(grown, 32 * 1024) << "reading a damaged entry grew the process by " << grown << " KB";
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(log.empty()) << "the damage is said";
+}
+
 TEST_F(PackFixture, CutEndRecordIsReportedPlainly) {
     const std::string bytes = dir.Read("pack.dat");
     for (size_t cut : {static_cast<size_t>(1), static_cast<size_t>(10), static_cast<size_t>(22)}) {
@@ -147,6 +187,37 @@ TEST_F(PackFixture, ResourceLoadUsesThePackThenTheDisk) {
     EXPECT_EQ(hge->Resource_Load("absent.txt", &size), nullptr);
     EXPECT_EQ(size, 0u);
     hge->Release();
+}
+
+// With the pack attached (the game always has it), a name in neither the pack
+// nor the folder, and a picture that does not decode, are each named in the
+// log once; a damaged entry is named by the pack alone.
+TEST_F(PackFixture, MissingNamesAndUndecodablePicturesAreLoggedOnce) {
+    dir.Write("Broken.png", "\x89PNG\r\n\x1a\n this is no picture");
+    const std::string cmd = "cd " + dir.path() + " && zip -q -P " + kPassword + " pack.dat Broken.png";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::filesystem::remove(dir / "Broken.png");
+    Engine_SelectBackend(Backend::Headless);
+    HGE* hge = hgeCreate(HGE_VERSION);
+    ASSERT_TRUE(hge->System_Initiate());
+    ScopedChdir cd(dir.path());
+    testing::internal::CaptureStderr();
+    // Without a pack, absence is normal (the tools run on loose files): not logged.
+    EXPECT_EQ(hge->Texture_Load("Graphics/nothing.png"), 0u);
+    ASSERT_TRUE(hge->Resource_AttachPack("pack.dat", kPassword));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(hge->Texture_Load("Graphics/Titel.png"), 0u);  // misspelt
+        EXPECT_EQ(hge->Texture_Load("broken.png"), 0u);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    hge->Release();
+    EXPECT_EQ(log.find("nothing.png"), std::string::npos) << log;
+    const std::string missing = "Resource Graphics/Titel.png is in neither the resource pack nor the folder; it is left out.";
+    const std::string broken = "Resource broken.png cannot be decoded";
+    ASSERT_NE(log.find(missing), std::string::npos) << log;
+    EXPECT_EQ(log.find(missing), log.rfind(missing)) << log;
+    ASSERT_NE(log.find(broken), std::string::npos) << log;
+    EXPECT_EQ(log.find(broken), log.rfind(broken)) << log;
 }
 
 }  // namespace

@@ -148,6 +148,43 @@ TEST_F(FrontEndTest, OptionValuesOffTheStepsWrapOnlyAtTheNamedEnds) {
     }
 }
 
+// A hand-edited file may hold any value the reading gives (-2147483647 ..
+// 2147483647, read as it stands): stepping past either end holds there
+// instead of wrapping round (or, in a sanitizer build, stopping the program),
+// and the volume the music gets is worked without overflow: a negative volume
+// is silence.
+TEST_F(FrontEndTest, OptionValuesAtTheEndsOfTheIntRangeNeverWrap) {
+    MenuDown(2);
+    Press(VK_RETURN);
+    ASSERT_EQ(GameMode, 3);
+    constexpr int lowest = -2147483647, highest = 2147483647;
+    const AdjustCase cases[] = {
+        {2, &SeVolume, lowest, VK_LEFT, lowest},          {2, &SeVolume, lowest + 3, VK_LEFT, lowest},
+        {1, &BgmVolume, lowest + 2, VK_LEFT, lowest},      {4, &StartStage, highest, VK_RIGHT, highest},
+        {4, &StartStage, highest - 1, VK_RIGHT, highest}, {4, &StartStage, lowest, VK_LEFT, lowest},
+        {1, &BgmVolume, highest, VK_RIGHT, highest},
+    };
+    for (const AdjustCase& c : cases) {
+        SCOPED_TRACE("row " + std::to_string(c.row) + " from " + std::to_string(c.start));
+        MenuCursor = c.row;
+        *c.value = c.start;
+        Press(c.key);
+        EXPECT_EQ(*c.value, c.expected);
+    }
+    // Saved as held, never as the far end of the range.
+    StartStage = highest;
+    MenuCursor = 4;
+    Press(VK_RIGHT);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(SavedSetting(11), highest);
+    // The title's fade-in works the music volume out each frame.
+    for (int volume : {-21474837, lowest, lowest - 1}) {
+        BgmVolume = volume;
+        Steps(1);
+        EXPECT_EQ(headless::ChannelVolume(BgmChannel), 0) << volume;
+    }
+}
+
 TEST_F(FrontEndTest, OptionsAreSavedOnlyWhenTheScreenIsLeft) {
     for (int leaveKey : {VK_ESCAPE, VK_RETURN}) {
         SCOPED_TRACE(leaveKey);

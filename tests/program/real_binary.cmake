@@ -5,8 +5,10 @@ set(dir "${WORKDIR}")
 file(REMOVE_RECURSE "${dir}")
 file(MAKE_DIRECTORY "${dir}")
 
+# The video driver of each run: SDL's dummy one unless a case says otherwise.
+set(video SDL_VIDEODRIVER=dummy)
 function(expect_run name expect_rc pattern)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY ${video}
                           SDL_AUDIODRIVER=dummy "${GAME}" ${ARGN}
                   WORKING_DIRECTORY "${dir}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 30)
   if(NOT rc STREQUAL "${expect_rc}")
@@ -46,4 +48,14 @@ expect_run("truncated pack" 1 "is damaged or cut short")
 file(REMOVE "${dir}/orvalde.dat")
 execute_process(COMMAND "${ZIP}" -q -P "${PASSWORD}" orvalde.dat readme.txt WORKING_DIRECTORY "${dir}")
 expect_run("no OpenGL" 1 "could not be opened with OpenGL 3.3")
+
+# No display at all, and no driver named: SDL falls back to a driver that
+# shows nothing, which the game refuses instead of playing unseen. A display
+# name that leads nowhere, and even an offscreen driver asked for by name, the same.
+set(video --unset=SDL_VIDEODRIVER)
+expect_run("no display" 1 "video driver shows nothing.*could not be opened with OpenGL 3.3")
+set(video --unset=SDL_VIDEODRIVER DISPLAY=:4090 WAYLAND_DISPLAY=kestrelune-test-nowhere)
+expect_run("display that does not answer" 1 "video driver shows nothing.*could not be opened with OpenGL 3.3")
+set(video SDL_VIDEODRIVER=offscreen)
+expect_run("offscreen named" 1 "asks for SDL.s \"offscreen\" video driver, which shows nothing.*could not be opened with OpenGL 3.3")
 file(REMOVE_RECURSE "${dir}")

@@ -64,4 +64,35 @@ TEST_F(StartupFailureTest, RunnerStillPlaysWithoutAPack) {
     EXPECT_FALSE(ended);
 }
 
+// Started in a folder that was deleted: the README's message, not a missing
+// pack "in .", and status 1 from the game and from the runner alike.
+TEST_F(StartupFailureTest, DeletedWorkingFolderIsSaidAsSuch) {
+    MakePack(KESTRELUNE_PACK_PASSWORD);
+    for (const bool runner : {false, true}) {
+        SCOPED_TRACE(runner ? "runner" : "game");
+        const std::string gone = dir.path() + "/gone";
+        std::filesystem::create_directories(gone);
+        ScopedChdir into(gone);
+        std::filesystem::remove(gone);
+        testing::internal::CaptureStderr();
+        int status = 0;
+        if (runner) {
+            ReplayOptions o;
+            o.workdir = ".";
+            o.frames = 5;
+            std::ostringstream out, err;
+            status = RunReplay(o, out, err);
+        } else {
+            status = RunGame();
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(said.find("Cannot start: the working directory cannot be found (was it deleted?)"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("was not found"), std::string::npos) << said;
+        ResetAllGameState();
+    }
+}
+
 }  // namespace

@@ -121,6 +121,41 @@ int Target() {
     return best;
 }
 
+// The play field's laser tests (playfield/shots.cpp: LaserCovers, LaserReach)
+// for the ship at x: whether its beam spans enemy e, and the lower edge the
+// beam meets it at (it stops at the enemy whose edge is lowest).
+constexpr float LASER_PASSES_HP = 40000;  // UNSTOPPABLE_HP: hidden parts the beam passes
+bool BeamSpans(int e, float x) {
+    if (EnemyTable.free[e] != 0 || !(EnemyTable.maxHp[e] < LASER_PASSES_HP)) return false;
+    if (!(std::fabs(EnemyTable.x[e] - x) < EnemyTable.srcW[e] / 2 + 16)) return false;
+    return EnemyTable.srcH[e] / 2 + EnemyTable.y[e] - 16 <= PlayerY + 32;
+}
+float BeamEdge(int e) { return EnemyTable.srcH[e] / 2 + EnemyTable.y[e]; }
+
+// Whether the beam from x would stop at another enemy before the target: a
+// stream of small fry under a boss (stage 3's bombs) takes all of it.
+bool BeamBlocked(int target, float x) {
+    if (!BeamSpans(target, x)) return true;
+    for (int e = 0; e < ENEMY_SLOTS; ++e)
+        if (e != target && BeamSpans(e, x) && BeamEdge(e) > BeamEdge(target)) return true;
+    return false;
+}
+
+// Where to line up with the target: under its centre, as long as the beam
+// would reach it there; else where it still spans the target with nothing in
+// between, staying put when that holds where the ship is, else the nearest
+// such place; under the centre when there is none.
+float LineUpX(int target) {
+    const float centre = EnemyTable.x[target];
+    if (!BeamBlocked(target, centre)) return centre;
+    if (std::fabs(PlayerX - centre) < 18 && !BeamBlocked(target, PlayerX)) return PlayerX;
+    const float reach = EnemyTable.srcW[target] / 2 + 16 - 4;
+    for (float step = 8; step < reach; step += 8)
+        for (float x : {PlayerX - step, PlayerX + step})
+            if (x >= MIN_X && x <= MAX_X && std::fabs(x - centre) < reach && !BeamBlocked(target, x)) return x;
+    return centre;
+}
+
 bool AnyThinBeam() {
     for (int s = 0; s < BULLET_SLOTS; ++s)
         if (BulletTable.free[s] == 0 && IsBeam(s) && BulletTable.hScale[s] <= 1.1f) return true;
@@ -144,8 +179,8 @@ PilotDecision PilotDecide() {
     const float speed = laserOn ? ShipSpeedSlow[ship] : ShipSpeedNormal[ship];
 
     const int target = Target();
-    const float aimX = target >= 0 ? EnemyTable.x[target] : 320;
-    const bool inLine = target >= 0 && std::fabs(EnemyTable.x[target] - PlayerX) < 18;
+    const float aimX = target >= 0 ? LineUpX(target) : 320;
+    const bool inLine = target >= 0 && std::fabs(aimX - PlayerX) < 18;
 
     float bestCost = 0;
     int bestFirstHit = 0;

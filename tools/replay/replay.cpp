@@ -438,7 +438,11 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     });
 
     FrameCounterAlways = true;
-    if (GameStartUp()) EngineInterface->System_Start();
+    // A program that cannot start (its reason is in the log) is a failed run.
+    if (GameStartUp())
+        EngineInterface->System_Start();
+    else
+        status = 1;
     writeFrameTimes();
     if (audioOut) {
         headless::CaptureAudio(nullptr);

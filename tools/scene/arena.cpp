@@ -9,10 +9,12 @@
 #include "core/state.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_type_ids.h"
+#include "engine/backend.h"
 #include "gfx/sprite.h"
 #include "playfield/field.h"
 #include "stages/stage_records.h"
 #include "stages/timeline.h"
+#include "tools/replay/pilot.h"
 #include "tools/scene/scene.h"
 
 ArenaOptions Arena;
@@ -214,7 +216,15 @@ void ArenaStep(int engineFrame) {
     const ArenaBoss* a = Find(Arena.boss);
     if (!a) return;
     if (GameMode != MODE_PLAY) StartStage = a->stage;  // the game starts on the boss's stage
-    ScenePilot(engineFrame, PilotPlan{0, 0});
+    // The scene's presses start the game; in play the runner's pilot fights,
+    // lining up with the boss as a player would (the scene's own pilot only
+    // sweeps the bottom of the field, and never brought a boss down).
+    if (GameMode != MODE_PLAY) {
+        ScenePilot(engineFrame, PilotPlan{0, 0});
+    } else {
+        Engine_SetKey(13, false);
+        PilotFrame();
+    }
     SceneStep(false);
     if (GameMode != MODE_PLAY || PauseState != 0) return;
     if (!Spawned && FrameCounter + 1 >= 1) {

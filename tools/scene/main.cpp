@@ -70,17 +70,43 @@ bool ParseSceneArgs(std::vector<std::string>& args, std::string& error) {
     return SetSceneEnemies(requests, count);
 }
 
+const char* const USAGE =
+    "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
+    "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE] [--frame-times FILE]\n"
+    "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2] [--hold-fire]\n";
+
+const char* const HELP =
+    "\n"
+    "Starts the real program, goes through the menus and plays a test scene with a\n"
+    "scripted pilot: stand-in waves, or real enemies, or one boss in its arena.\n"
+    "Takes kestrelune-replay's options (--workdir, --frames, --backend, --screenshot,\n"
+    "--seed, --state, --input, --frame-times; kestrelune-replay --help), and:\n"
+    "\n"
+    "  --enemy TYPE[:ALPHA]   a real enemy type (1..92) instead of the stand-in waves, entering\n"
+    "                         at its usual place on frame 1 and every 720 frames (up to 16)\n"
+    "  --boss TYPE            one boss or boss form, brought in on an empty field of its stage as\n"
+    "                         the stage brings it, and fought by the pilot; prints the frames it\n"
+    "                         came in and the fight was over (-1: still on). Types: mid-bosses and\n"
+    "                         bosses 7 9 (stage 1), 19 20 24 25 (2), 32 33 35 36 38 (3),\n"
+    "                         43 44 45 47 48 (4), 60 64 67 68 69 (5), 77 82 84 87 88 (6), 89 90 92 (7)\n"
+    "  --level 1|2            the play level\n"
+    "  --hold-fire            the pilot dodges without shooting\n"
+    "  --help                 show this text and exit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << USAGE << HELP;
+            return 0;
+        }
+    }
     ReplayOptions options;
     std::string error;
     if (!ParseArenaArgs(args, Arena, error) || !ParseSceneArgs(args, error) || !ParseReplayArgs(args, options, error)) {
-        std::cerr << "kestrelune-scene: " << error << "\n"
-                  << "usage: kestrelune-scene --workdir DIR --frames N [--backend headless|sdl]\n"
-                  << "       [--screenshot FRAME:PATH]... [--seed S] [--state] [--input FILE] [--frame-times FILE]\n"
-                  << "       [--enemy TYPE[:ALPHA]]... [--boss TYPE] [--level 1|2] [--hold-fire]\n";
+        std::cerr << "kestrelune-scene: " << error << "\n" << USAGE << "(kestrelune-scene --help says more)\n";
         return 2;
     }
     ResetScene();

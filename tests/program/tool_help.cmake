@@ -1,0 +1,16 @@
+# The tools answer --help on standard output with status 0 (they used to fail
+# on it as an unknown option), and a bad option still fails with status 2.
+foreach(tool ${REPLAY} ${SCENE})
+  execute_process(COMMAND "${tool}" --help OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 30)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: kestrelune-" OR NOT out MATCHES "--help ")
+    message(FATAL_ERROR "${tool} --help: status ${rc}\n${out}${err}")
+  endif()
+  execute_process(COMMAND "${tool}" --fly OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc TIMEOUT 30)
+  if(NOT rc EQUAL 2 OR NOT err MATCHES "--help says more")
+    message(FATAL_ERROR "${tool} --fly: status ${rc}\n${out}${err}")
+  endif()
+endforeach()
+execute_process(COMMAND "${SCENE}" --help OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT out MATCHES "--boss TYPE " OR NOT out MATCHES "--enemy TYPE")
+  message(FATAL_ERROR "kestrelune-scene --help does not document --boss and --enemy:\n${out}")
+endif()
