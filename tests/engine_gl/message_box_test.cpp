@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stb/stb_image_write.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -175,6 +176,14 @@ int WaitForExit(pid_t pid, double seconds) {
     return -1;
 }
 
+// Windows of other programs on the display come and go while the tree is
+// walked: an error about one that is gone is no failure (Xlib's own handler
+// would end the test, leaving its box behind).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// A forked box ends with the test, whatever way the test ends.
+void DieWithParent() { prctl(PR_SET_PDEATHSIG, SIGKILL); }
+
 class MessageBox : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -182,6 +191,7 @@ protected:
         if (!name || !*name) GTEST_SKIP() << "no X display (run under xvfb-run)";
         display_ = XOpenDisplay(nullptr);
         if (!display_) GTEST_SKIP() << "the X display does not answer";
+        XSetErrorHandler(IgnoreXError);
     }
     void TearDown() override {
         if (display_) XCloseDisplay(display_);
@@ -198,6 +208,7 @@ TEST_F(MessageBox, GameShowsItsStartUpFailureOnTheDesktop) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        DieWithParent();
         if (chdir(dir.c_str()) != 0) _exit(90);
         unsetenv("CI");  // the game shows no box on a build machine
         unsetenv("SDL_VIDEODRIVER");
@@ -225,10 +236,12 @@ TEST_F(MessageBox, GameShowsItsStartUpFailureOnTheDesktop) {
 
 // The engine's own box: its text, wrapped to the box, and Enter closes it.
 TEST_F(MessageBox, DrawnBoxShowsTheMessageAndEnterClosesIt) {
-    const std::string title = "Kestrelune drawn box";
+    // Its own title, so that no other box on the display is taken for it.
+    const std::string title = "Kestrelune drawn box " + std::to_string(getpid());
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        DieWithParent();
         unsetenv("SDL_VIDEODRIVER");
         const bool shown = ShowDrawnErrorBox(
             title.c_str(),
@@ -255,6 +268,7 @@ TEST(MessageBoxHidden, DrawnBoxRefusesADriverThatShowsNothing) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        DieWithParent();
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         _exit(ShowDrawnErrorBox("hidden", "nobody sees this") ? 0 : 3);
     }
