@@ -231,3 +231,7 @@ void SaveDisplaySettingsNow() {
     const std::string path = SettingsPath();
     if (!path.empty()) SaveDisplaySettings(path);
 }
+
+void ResetSettingsState() {
+    for (const StateGroup* group : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*group);
+}

@@ -35,6 +35,10 @@ int ScalePercent(int value, int factor);
 // saturates at -2147483647..2147483647) instead of wrapping.
 int SaturatingAdd(int value, int delta);
 
+// Every value the settings file holds (the twelve, [Pad], [Display] and
+// [Comfort]) back to its start-up value.
+void ResetSettingsState();
+
 // False when the working directory cannot be found (reported in the log).
 bool LoadSettings();
 void SaveSettings();

@@ -16,8 +16,8 @@ class DisplaySettings : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    void SetUp() override { for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g); }
-    void TearDown() override { for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g); }
+    void SetUp() override { ResetSettingsState(); }
+    void TearDown() override { ResetSettingsState(); }
     std::string File() const { return dir.Read("按键设置.ini"); }
 };
 
@@ -67,7 +67,7 @@ TEST_F(DisplaySettings, SavedSectionsFollowTheTwelveKeysByteForByte) {
               "[Display]\r\nFullscreen=1\r\nScale=1\r\nVSync=1\r\nFrameCounter=1\r\n"
               "[Comfort]\r\nDimming=50\r\nHitBox=1\r\nFlashes=1\r\n");
 
-    for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g);
+    ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(DisplayFullscreen, 1);
     EXPECT_EQ(DisplayScale, SCALE_INTEGER);
@@ -142,7 +142,7 @@ TEST_F(DisplaySettings, AnAltEnterToFullscreenIsRememberedBesideTheTwelveKeys) {
     EXPECT_NE(saved.find("[Display]\r\nFullscreen=1\r\n"), std::string::npos) << saved;
 
     // The next start opens the window fullscreen.
-    for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g);
+    ResetSettingsState();
     ApplyDisplaySettingsAtStart();
     EXPECT_EQ(DisplayFullscreen, 1);
 }

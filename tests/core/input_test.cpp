@@ -25,7 +25,7 @@ protected:
         Engine_SetFocus(true);
         EngineInterface->Release();
         EngineInterface = nullptr;
-        ResetStateGroup(SettingsState);
+        ResetSettingsState();
         for (float& f : InputFlags) f = 0.0f;
     }
     // One frame of a menu reading the latch.

@@ -27,9 +27,9 @@ class PadSettings : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    void SetUp() override { for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g); }
+    void SetUp() override { ResetSettingsState(); }
     void TearDown() override {
-        for (const StateGroup* g : {&SettingsState, &PadSettingsState, &DisplaySettingsState}) ResetStateGroup(*g);
+        ResetSettingsState();
         LoadPadSettings("");
     }
     std::string Load(const std::string& file) {

@@ -25,8 +25,8 @@ class SettingsSafety : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    void SetUp() override { ResetStateGroup(SettingsState); }
-    void TearDown() override { ResetStateGroup(SettingsState); }
+    void SetUp() override { ResetSettingsState(); }
+    void TearDown() override { ResetSettingsState(); }
     int Temporaries() const {
         int n = 0;
         for (auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -38,7 +38,7 @@ protected:
         TempDir other;
         ScopedChdir here(other.path());
         LoadSettings();
-        ResetStateGroup(SettingsState);
+        ResetSettingsState();
         return other.Read(kFile);
     }
 };
@@ -71,7 +71,7 @@ TEST_F(SettingsSafety, SaveKeepsTheUsersOtherLinesByteForByte) {
     std::string expectedHead =
         std::string("; my keys\r\n[") + kAudio + "]\nBGM=35\n; loud\rSE=100\r\n\r\n[Mine]\nX=1\r\n";
     EXPECT_EQ(after.substr(0, expectedHead.size()), expectedHead);
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(BgmVolume, 35);
     EXPECT_EQ(KeyBindings[0], 38);  // added by the save as the default it was played with
@@ -201,7 +201,7 @@ TEST_F(SettingsSafety, LinkedSettingsFileIsSavedThroughTheLink) {
     SaveSettings();
     EXPECT_TRUE(std::filesystem::is_symlink(dir / kFile));
     EXPECT_EQ(std::filesystem::file_size(dir / "keep/real.ini"), std::filesystem::file_size(dir / kFile));
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(StartStage, 5);
 }
@@ -225,7 +225,7 @@ TEST_F(SettingsSafety, FolderNameWithABackslashIsKept) {
 }
 
 TEST(SettingsStart, DeletedWorkingDirectoryStopsStartUpWithAMessage) {
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
     TempDir dir;
     const std::string gone = dir / "gone";
     std::filesystem::create_directories(gone);
@@ -242,7 +242,7 @@ TEST(SettingsStart, DeletedWorkingDirectoryStopsStartUpWithAMessage) {
     if (!rootHadFile) {
         EXPECT_FALSE(std::filesystem::exists("/" + kFile));
     }
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
 }
 
 // kill -9 during repeated saves from the options screen, and during the very
@@ -272,7 +272,7 @@ TEST_F(SettingsSafety, KillDuringSavesLeavesOldOrNewSettings) {
             const std::string now = dir.Read(kFile);
             mixed += now != contentA && now != contentB;
             stray += Temporaries();
-            ResetStateGroup(SettingsState);
+            ResetSettingsState();
             LoadSettings();  // the next start
             strayAfterStart += Temporaries();
         });
@@ -294,7 +294,7 @@ TEST_F(SettingsSafety, KillDuringTheFirstStartLeavesNoFileOrAWholeOne) {
             if (exists && now != defaults) ++mixed;
             complete += now == defaults;
             stray += Temporaries();
-            ResetStateGroup(SettingsState);
+            ResetSettingsState();
             LoadSettings();  // the next start
             strayAfterStart += Temporaries();
             EXPECT_EQ(dir.Read(kFile), defaults);

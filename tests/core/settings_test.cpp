@@ -15,8 +15,8 @@ class Settings : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedChdir cd{dir.path()};
-    void SetUp() override { ResetStateGroup(SettingsState); }
-    void TearDown() override { ResetStateGroup(SettingsState); }
+    void SetUp() override { ResetSettingsState(); }
+    void TearDown() override { ResetSettingsState(); }
     std::string Path() const { return dir.path() + "\\" + SETTINGS_FILE_NAME; }
 };
 
@@ -70,7 +70,7 @@ TEST_F(Settings, SaveWritesCurrentValuesThatLoadReadsBack) {
     SeVolume = 35;
     StartStage = 4;
     SaveSettings();
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(KeyBindings[4], 65);
     EXPECT_EQ(SeVolume, 35);
@@ -139,11 +139,11 @@ TEST(SettingsPath, DeepDirectoryBeyondHundredCharacters) {
     const std::string path = SettingsPath();
     EXPECT_GT(path.size(), 300u);
     EXPECT_EQ(path, std::filesystem::current_path().string() + "\\" + SETTINGS_FILE_NAME);
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
     LoadSettings();
     EXPECT_EQ(StartStage, 1);
     EXPECT_TRUE(std::filesystem::exists(deep + "/按键设置.ini"));
-    ResetStateGroup(SettingsState);
+    ResetSettingsState();
 }
 
 // The arithmetic every screen does on a volume read from the file: plain int
