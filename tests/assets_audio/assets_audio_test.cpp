@@ -159,7 +159,7 @@ TEST(AssetsAudio, EverySoundTheGameNamesIsThere) {
     for (const MusicLength& m : kMusic) listed.insert(m.file);
     const std::regex literal("\"((Music|SE)/[^\"]+)\"");
     std::set<std::string> named;
-    for (const char* dir : {"shell", "frontend", "playfield", "enemies", "stages"}) {
+    for (const char* dir : {"core", "shell", "frontend", "playfield", "enemies", "stages"}) {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(KL_SOURCE_DIR) / dir)) {
             std::ifstream in(entry.path());
             std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -57,13 +57,15 @@ version=$("$root/usr/bin/kestrelune" --version)
 [[ $version =~ ^kestrelune\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version said: $version"
 [ "$("$root/usr/bin/kestrelune-launch" --version)" = "$version" ] || fail "the launcher's --version differs"
 
-# A start as from the menu entry (its Exec line), with no display: the game
-# makes its data folder, opens its window offscreen, loads the pack and keeps
-# running until it is stopped (at most 30 s are given to the start).
+# A start as from the menu entry (its Exec line), on the test's display (the
+# suite runs under Xvfb; the game refuses drivers that show nothing): the game
+# makes its data folder, opens its window, loads the pack and keeps running
+# until it is stopped (at most 30 s are given to the start).
 exec_line=$(sed -n 's/^Exec=//p' "$share/applications/kestrelune.desktop")
 [ "$exec_line" = kestrelune-launch ] || fail "the menu entry runs $exec_line"
 data="$scratch/xdg/kestrelune"
-env -u DISPLAY -u WAYLAND_DISPLAY CI=1 XDG_DATA_HOME="$scratch/xdg" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
+[ -n "${DISPLAY:-}" ] || fail "the start needs a display (run the suite under xvfb-run)"
+env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER CI=1 XDG_DATA_HOME="$scratch/xdg" SDL_AUDIODRIVER=dummy \
     PATH="$root/usr/bin:$PATH" "$exec_line" >"$scratch/game.out" 2>&1 &
 game=$!
 started=
