@@ -14,7 +14,7 @@ using PadBindingArray = int[8];
 // Quiet: a pad player and a keyboard player run the same game, so the pad's
 // bindings (and whether the file read last had a [Pad] section) are no part
 // of the digest.
-#define PAD_SETTINGS_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                                      \
+#define PAD_SETTINGS_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                                              \
     QUIET(PadBindingArray, PadBindings, {PAD_UP, PAD_DOWN, PAD_LEFT, PAD_RIGHT, PAD_A, PAD_X, PAD_B, PAD_Y}) \
     QUIET(bool, SectionInFile, false)
 KL_DECLARE_STATE(PadSettingsState, PAD_SETTINGS_STATE)

@@ -54,9 +54,7 @@ int ClampToInt(int64_t v) {
 
 }  // namespace
 
-int ScalePercent(int value, int factor) {
-    return ClampToInt(static_cast<int64_t>(value) * factor / 100);
-}
+int ScalePercent(int value, int factor) { return ClampToInt(static_cast<int64_t>(value) * factor / 100); }
 
 int SaturatingAdd(int value, int delta) {
     constexpr int64_t most = std::numeric_limits<int>::max();
@@ -143,8 +141,7 @@ void NoteMissingValues(const std::string& path) {
     }
     if (missing > 0)
         PlatformLog("Settings file %s has no %s (is it empty or damaged?); %s 0 until the options are saved: %s.",
-                    Shown(path).c_str(), names.c_str(), missing > 1 ? "they play as" : "it plays as",
-                    effects.c_str());
+                    Shown(path).c_str(), names.c_str(), missing > 1 ? "they play as" : "it plays as", effects.c_str());
 }
 
 const char* const BINDING_NAMES[8] = {"up", "down", "left", "right", "shot", "rapid fire", "Bomb", "Hyper"};

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/resources.h"
-#include "core/state.h"
 #include "core/sound_place.h"
+#include "core/state.h"
 
 KL_DEFINE_STATE(SoundState, SOUND_STATE)
 

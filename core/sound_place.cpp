@@ -12,7 +12,7 @@
 using PlaceSums = float[SOUND_REQUEST_COUNT];
 using PlaceCounts = int[SOUND_REQUEST_COUNT];
 #define SOUND_PLACE_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
-    QUIET(PlaceSums, PlaceSum, {})                              \
+    QUIET(PlaceSums, PlaceSum, {})                             \
     QUIET(PlaceCounts, PlaceCount, {})
 KL_DEFINE_STATE(SoundPlaceState, SOUND_PLACE_STATE)
 

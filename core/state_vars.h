@@ -155,7 +155,7 @@ struct TableRules {
     StateVar{#name, &::name, KL_STATE_RESET_TO_(type, __VA_ARGS__), state_rules::HashNothing, state_rules::NoFormat},
 
 // The header's part: the declarations.
-#define KL_DECLARE_STATE(group, LIST)                                                            \
+#define KL_DECLARE_STATE(group, LIST)                                                              \
     LIST(KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_, KL_STATE_EXTERN_) \
     extern const StateGroup group;
 

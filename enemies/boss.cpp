@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/behaviour_list.h"
@@ -19,7 +20,6 @@
 #include "playfield/effects.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "core/sound_place.h"
 
 namespace {
 

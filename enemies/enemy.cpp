@@ -6,6 +6,7 @@
 #include "core/resources.h"
 #include "core/slot_table.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/state.h"
 #include "core/statehash.h"
 #include "enemies/behaviours.h"
@@ -17,7 +18,6 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "core/sound_place.h"
 
 KL_DEFINE_STATE(EnemyState, ENEMY_STATE)
 

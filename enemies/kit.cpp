@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/slot_table.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/state.h"
 #include "core/statehash.h"
 #include "enemies/bullets.h"
@@ -11,7 +12,6 @@
 #include "engine/platform.h"
 #include "playfield/effects.h"
 #include "playfield/player.h"
-#include "core/sound_place.h"
 
 KL_DEFINE_STATE(KitState, KIT_STATE)
 

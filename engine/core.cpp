@@ -56,8 +56,7 @@ bool ReadRegularFile(const char* path, std::vector<uint8_t>& bytes) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
-    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 &&
-              info.st_size <= MAX_RESOURCE_BYTES;
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size >= 0 && info.st_size <= MAX_RESOURCE_BYTES;
     if (ok) {
         // One byte past the size tells a file that grew since fstat.
         bytes.resize(static_cast<size_t>(info.st_size) + 1);
@@ -129,8 +128,7 @@ FILE* OpenRegularForWriting(const char* path, std::string* why) {
     }
     const int flags = fcntl(fd, F_GETFL);
     FILE* file = nullptr;
-    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0)
-        file = fdopen(fd, "wb");
+    if (flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 && ftruncate(fd, 0) == 0) file = fdopen(fd, "wb");
     if (!file) {
         if (why) *why = std::string("cannot be written (") + std::strerror(errno) + ")";
         close(fd);

@@ -194,7 +194,7 @@ private:
 
     std::unique_ptr<Pack> pack_;
     FILE* logFile_ = nullptr;
-    bool logRefused_ = false;       // kestrelune.log is not a regular file
+    bool logRefused_ = false;      // kestrelune.log is not a regular file
     std::string snapshotFailure_;  // the last reason a pause picture was not written
     int framesRun_ = 0;
     bool quitRequested_ = false;

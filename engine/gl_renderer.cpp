@@ -469,8 +469,7 @@ void GlRenderer::Flush() {
             ++stats_.stateChanges;
         }
         const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
-        const unsigned program =
-            programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
+        const unsigned program = programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
         if (program != boundProgram_) {
             glUseProgram(program);
             boundProgram_ = program;

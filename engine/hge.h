@@ -56,7 +56,7 @@ enum hgeIntState {
     HGE_SCREENHEIGHT,
     HGE_SCREENBPP,
     HGE_FPS,
-    HGE_ICON,  // icon resource id
+    HGE_ICON,       // icon resource id
     HGE_SCALEMODE,  // HGE_SCALE_* below: how the picture fills the window
 };
 constexpr int HGE_SCALE_FIT_SHARP = 0, HGE_SCALE_INTEGER = 1, HGE_SCALE_FIT_SMOOTH = 2;

@@ -5,6 +5,7 @@
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "engine/hge.h"
@@ -12,7 +13,6 @@
 #include "playfield/items.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
-#include "core/sound_place.h"
 
 KL_DEFINE_STATE(BombHyperState, BOMB_HYPER_STATE)
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/resources.h"
 #include "core/display_settings.h"
+#include "core/resources.h"
 #include "core/settings.h"
 #include "core/sound.h"
 #include "core/stage_state.h"

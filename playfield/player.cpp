@@ -6,6 +6,7 @@
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/state.h"
 #include "engine/hge.h"
 #include "gfx/sprite.h"
@@ -13,7 +14,6 @@
 #include "playfield/items.h"
 #include "playfield/ship_livery.h"
 #include "playfield/shots.h"
-#include "core/sound_place.h"
 
 KL_DEFINE_STATE(PlayerState, PLAYER_STATE)
 

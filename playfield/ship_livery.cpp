@@ -1,16 +1,16 @@
 // Ship pictures per type, loaded once per engine and kept for its life.
 #include "playfield/ship_livery.h"
 
-#include "gfx/sprite.h"
 #include "core/resources.h"
 #include "core/state.h"
+#include "gfx/sprite.h"
 
 // A missing picture is asked for once, not every frame; whether it was found
 // depends on the folder, so only what was loaded is digested.
 using LiveryTextureArray = HTEXTURE[2];
 using LiveryTriedFlags = bool[2];
 #define SHIP_LIVERY_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET) \
-    HANDLE(LiveryTextureArray, LiveryTextures)                  \
+    HANDLE(LiveryTextureArray, LiveryTextures)                 \
     QUIET(LiveryTriedFlags, LiveryTried, {})
 KL_DEFINE_STATE(ShipLiveryState, SHIP_LIVERY_STATE)
 

@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/slot_table.h"
 #include "core/sound.h"
+#include "core/sound_place.h"
 #include "core/stage_state.h"
 #include "core/state.h"
 #include "enemies/bullets.h"
@@ -23,7 +24,6 @@
 #include "playfield/heading.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "core/sound_place.h"
 
 KL_DEFINE_STATE(ShotState, SHOT_STATE)
 

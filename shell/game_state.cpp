@@ -28,17 +28,19 @@
 #include "playfield/items.h"
 #include "playfield/layers.h"
 #include "playfield/player.h"
-#include "playfield/shots.h"
 #include "playfield/ship_livery.h"
+#include "playfield/shots.h"
 #include "shell/lifecycle.h"
 
 namespace {
 
 // Every group of the game's state, in the order of the digest.
 const StateGroup* const GAME_STATE[] = {
-    &TopLevelState,  &SettingsState, &ResourceState, &MenuState,  &StageClearState, &PlayerState,
-    &BombHyperState, &ItemState,     &FieldState,    &SoundState, &ShotState,       &EffectState,
-    &EnemyState,     &KitState,      &BulletState,   &LayerState, &StageState,      &AngleState, &ShipLiveryState, &SoundPlaceState, &PadSettingsState, &DisplaySettingsState,
+    &TopLevelState,    &SettingsState,        &ResourceState, &MenuState,       &StageClearState,
+    &PlayerState,      &BombHyperState,       &ItemState,     &FieldState,      &SoundState,
+    &ShotState,        &EffectState,          &EnemyState,    &KitState,        &BulletState,
+    &LayerState,       &StageState,           &AngleState,    &ShipLiveryState, &SoundPlaceState,
+    &PadSettingsState, &DisplaySettingsState,
 };
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "engine/platform.h"
 
-#include "core/resources.h"
 #include "core/display_settings.h"
+#include "core/resources.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "shell/frame.h"

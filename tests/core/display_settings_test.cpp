@@ -111,15 +111,16 @@ TEST_P(DamagedValue, ReadsAsItsDefaultAndIsNamedInTheLog) {
     EXPECT_EQ(StartStage, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DisplaySettings, DamagedValue,
-    ::testing::Values(DamagedCase{"word", "Fullscreen=yes", "Fullscreen=yes"},
-                      DamagedCase{"trailing", "VSync=1x", "VSync=1x"},
-                      DamagedCase{"beyond", "Fullscreen=2", "Fullscreen=2"},
-                      DamagedCase{"negative", "VSync=-1", "VSync=-1"},
-                      DamagedCase{"empty", "Fullscreen=", "Fullscreen="},
-                      DamagedCase{"huge", "VSync=99999999999999999999", "VSync=9999"}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(DisplaySettings, DamagedValue,
+                         ::testing::Values(DamagedCase{"word", "Fullscreen=yes", "Fullscreen=yes"},
+                                           DamagedCase{"trailing", "VSync=1x", "VSync=1x"},
+                                           DamagedCase{"beyond", "Fullscreen=2", "Fullscreen=2"},
+                                           DamagedCase{"negative", "VSync=-1", "VSync=-1"},
+                                           DamagedCase{"empty", "Fullscreen=", "Fullscreen="},
+                                           DamagedCase{"huge", "VSync=99999999999999999999", "VSync=9999"}),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 TEST_F(DisplaySettings, DimmingAboveSeventyFivePercentIsDamage) {
     dir.Write("按键设置.ini", std::string(TWELVE_DEFAULTS) + "[Comfort]\r\nDimming=80\r\n");

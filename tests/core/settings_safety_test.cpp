@@ -150,8 +150,8 @@ TEST_F(SettingsSafety, UnwritableFolderIsSaidOnceInOneWording) {
 // An empty or garbage file plays its values as 0, as the original reading did
 // (silent music and effects, automatic Bomb off): now the log says so, once.
 TEST_F(SettingsSafety, EmptyOrGarbageFileIsSaidToPlayAsZero) {
-    for (const std::string& text : {std::string(), std::string("\x01\x02garbage\r\n=== ["),
-                                   std::string("[") + kAudio + "]\r\nBGM=40\r\n"}) {
+    for (const std::string& text :
+         {std::string(), std::string("\x01\x02garbage\r\n=== ["), std::string("[") + kAudio + "]\r\nBGM=40\r\n"}) {
         SCOPED_TRACE(text);
         ResetSettingsState();
         dir.Write(kFile, text);

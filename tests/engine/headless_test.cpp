@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -192,8 +192,9 @@ TEST_F(Headless, LogRefusesAPipeInThePlaceOfItsFile) {
         engine->System_Log("first line");
         engine->System_Log("second line");
         const std::string err = testing::internal::GetCapturedStderr();
-        const bool said = err.find("The log file kestrelune.log is a pipe, not a regular file; messages go to "
-                                   "standard error only.") != std::string::npos;
+        const bool said = err.find(
+                              "The log file kestrelune.log is a pipe, not a regular file; messages go to "
+                              "standard error only.") != std::string::npos;
         const bool once = err.find("kestrelune.log") == err.rfind("kestrelune.log");
         const bool lines = err.find("first line") != std::string::npos && err.find("second line") != std::string::npos;
         return said && once && lines ? 0 : 2;
@@ -290,8 +291,9 @@ TEST_F(Headless, LogThatCannotBeWrittenIsSaidOnce) {
         std::string err;
         char buffer[4096];
         for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) err.append(buffer, static_cast<size_t>(n));
-        const std::string said = "The log file kestrelune.log could not be written (File too large); messages go to "
-                                 "standard error only.";
+        const std::string said =
+            "The log file kestrelune.log could not be written (File too large); messages go to "
+            "standard error only.";
         const size_t at = err.find(said);
         if (at == std::string::npos || err.find(said, at + 1) != std::string::npos) return 2;
         return err.find("second line") != std::string::npos ? 0 : 3;

@@ -212,7 +212,8 @@ TEST_F(PackFixture, MissingNamesAndUndecodablePicturesAreLoggedOnce) {
     const std::string log = testing::internal::GetCapturedStderr();
     hge->Release();
     EXPECT_EQ(log.find("nothing.png"), std::string::npos) << log;
-    const std::string missing = "Resource Graphics/Titel.png is in neither the resource pack nor the folder; it is left out.";
+    const std::string missing =
+        "Resource Graphics/Titel.png is in neither the resource pack nor the folder; it is left out.";
     const std::string broken = "Resource broken.png cannot be decoded";
     ASSERT_NE(log.find(missing), std::string::npos) << log;
     EXPECT_EQ(log.find(missing), log.rfind(missing)) << log;

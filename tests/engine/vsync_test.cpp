@@ -40,14 +40,11 @@ TEST_P(VsyncSteps, SixHundredFramesTakeSixHundredStepsWhateverTheDisplayRate) {
 
 INSTANTIATE_TEST_SUITE_P(Displays, VsyncSteps,
                          ::testing::Values(Display{"hz60", 60, 0}, Display{"hz60_jittery", 60, 500000},
-                                           Display{"hz75", 75, 0}, Display{"hz120", 120, 0},
-                                           Display{"hz144", 144, 0}, Display{"hz165", 165, 0},
-                                           Display{"hz240", 240, 0}),
+                                           Display{"hz75", 75, 0}, Display{"hz120", 120, 0}, Display{"hz144", 144, 0},
+                                           Display{"hz165", 165, 0}, Display{"hz240", 240, 0}),
                          [](const ::testing::TestParamInfo<Display>& info) { return std::string(info.param.what); });
 
 // A slower display cannot be outrun: one step per picture, never two.
-TEST(VsyncSteps, ASlowerDisplayStepsOncePerPicture) {
-    EXPECT_EQ(StepsOver(Display{"hz50", 50, 0}, 10), 500);
-}
+TEST(VsyncSteps, ASlowerDisplayStepsOncePerPicture) { EXPECT_EQ(StepsOver(Display{"hz50", 50, 0}, 10), 500); }
 
 }  // namespace

@@ -483,9 +483,9 @@ TEST(Letterbox, IntegerScaleTakesTheLargestWholeMultipleCentred) {
         Letterbox expected;
     };
     const Case cases[] = {
-        {1920, 1080, {320, 60, 1280, 960}}, {640, 480, {0, 0, 640, 480}}, {1279, 959, {319, 239, 640, 480}},
-        {2560, 1440, {320, 0, 1920, 1440}}, {3840, 2160, {640, 120, 2560, 1920}},
-        {500, 400, {0, 12, 500, 375}},  // smaller than the picture: fitted
+        {1920, 1080, {320, 60, 1280, 960}},   {640, 480, {0, 0, 640, 480}},
+        {1279, 959, {319, 239, 640, 480}},    {2560, 1440, {320, 0, 1920, 1440}},
+        {3840, 2160, {640, 120, 2560, 1920}}, {500, 400, {0, 12, 500, 375}},  // smaller than the picture: fitted
     };
     for (const Case& c : cases) {
         const Letterbox box = ComputeIntegerBox(c.windowWidth, c.windowHeight, 640, 480);

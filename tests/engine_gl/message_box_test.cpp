@@ -94,8 +94,7 @@ Shot Photograph(Display* display, Window window) {
     Shot shot;
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes)) return shot;
-    XImage* image =
-        XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
     if (!image) return shot;
     shot.width = attributes.width;
     shot.height = attributes.height;
@@ -131,8 +130,7 @@ Shot PhotographText(Display* display, Window window, const std::string& png) {
         if (shot.dark > 300 && shot.light > shot.width * shot.height / 2) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     } while (Clock::now() < end);
-    if (shot.width > 0)
-        stbi_write_png(png.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3);
+    if (shot.width > 0) stbi_write_png(png.c_str(), shot.width, shot.height, 3, shot.rgb.data(), shot.width * 3);
     return shot;
 }
 

@@ -160,7 +160,7 @@ TEST_F(FrontEndTest, OptionValuesAtTheEndsOfTheIntRangeNeverWrap) {
     constexpr int lowest = -2147483647, highest = 2147483647;
     const AdjustCase cases[] = {
         {2, &SeVolume, lowest, VK_LEFT, lowest},          {2, &SeVolume, lowest + 3, VK_LEFT, lowest},
-        {1, &BgmVolume, lowest + 2, VK_LEFT, lowest},      {4, &StartStage, highest, VK_RIGHT, highest},
+        {1, &BgmVolume, lowest + 2, VK_LEFT, lowest},     {4, &StartStage, highest, VK_RIGHT, highest},
         {4, &StartStage, highest - 1, VK_RIGHT, highest}, {4, &StartStage, lowest, VK_LEFT, lowest},
         {1, &BgmVolume, highest, VK_RIGHT, highest},
     };

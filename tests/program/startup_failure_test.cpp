@@ -87,8 +87,7 @@ TEST_F(StartupFailureTest, DeletedWorkingFolderIsSaidAsSuch) {
         }
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, 1);
-        EXPECT_NE(said.find("Cannot start: the working directory cannot be found (was it deleted?)"),
-                  std::string::npos)
+        EXPECT_NE(said.find("Cannot start: the working directory cannot be found (was it deleted?)"), std::string::npos)
             << said;
         EXPECT_EQ(said.find("was not found"), std::string::npos) << said;
         ResetAllGameState();

@@ -20,13 +20,13 @@
 #include <fstream>
 #include <string>
 
+#include "core/menu_state.h"
+#include "core/settings.h"
+#include "core/state.h"
 #include "engine/backend.h"
 #include "engine/platform.h"
-#include "core/menu_state.h"
 #include "shell/game_state.h"
-#include "core/settings.h"
 #include "shell/startup.h"
-#include "core/state.h"
 
 namespace {
 

@@ -281,8 +281,8 @@ void ClaimSceneEnemy(int slot) {
 
 void SceneBehaviour(int slot) {
     SlotState& s = Slots[slot];
-    if (s.own && EnemyTable.type[slot] != s.type) s = SlotState();        // the slot went to another enemy
-    if (!s.own) return;  // its own behaviour is in charge
+    if (s.own && EnemyTable.type[slot] != s.type) s = SlotState();  // the slot went to another enemy
+    if (!s.own) return;                                             // its own behaviour is in charge
 
     // Tangible once inside the field; destroyed at no health.
     float& x = EnemyTable.x[slot];
