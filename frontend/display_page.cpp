@@ -24,11 +24,11 @@ struct PageRow {
     const char* const* names;  // by value - low
 };
 
-const char* const SCREEN_NAMES[] = {"WINDOW", "FULL SCREEN"};
-const char* const SCALE_NAMES[] = {"FIT SHARP", "INTEGER", "FIT SMOOTH"};
+// The page has the play field's width: seven glyphs to a value at most.
+const char* const SCREEN_NAMES[] = {"WINDOW", "FULL"};
+const char* const SCALE_NAMES[] = {"SHARP", "INTEGER", "SMOOTH"};  // fitted, whole multiples, fitted
 const char* const ON_OFF_NAMES[] = {"OFF", "ON"};
-const char* const COUNTER_NAMES[] = {"HIDDEN", "SHOWN"};
-const char* const HITBOX_NAMES[] = {"ALWAYS", "WHEN SLOW"};
+const char* const HITBOX_NAMES[] = {"ALWAYS", "SLOW"};
 const char* const FLASH_NAMES[] = {"FULL", "SOFT"};
 
 constexpr int PAGE_ROWS = 8;
@@ -37,7 +37,7 @@ const PageRow PAGE[PAGE_ROWS] = {
     {"SCREEN", &DisplayFullscreen, 1, 0, 1, SCREEN_NAMES},
     {"SCALE", &DisplayScale, 1, SCALE_FIT_SHARP, SCALE_FIT_SMOOTH, SCALE_NAMES},
     {"VSYNC", &DisplayVSync, 1, 0, 1, ON_OFF_NAMES},
-    {"FRAME RATE", &DisplayFrameCounter, 1, 0, 1, COUNTER_NAMES},
+    {"FPS", &DisplayFrameCounter, 1, 0, 1, ON_OFF_NAMES},
     {"DIMMING", &ComfortDimming, DIMMING_STEP, 0, DIMMING_MOST, nullptr},
     {"HITBOX", &ComfortHitBox, 1, HITBOX_ALWAYS, HITBOX_WHILE_SLOW, HITBOX_NAMES},
     {"FLASHES", &ComfortFlashes, 1, FLASHES_FULL, FLASHES_SOFT, FLASH_NAMES},
@@ -45,8 +45,10 @@ const PageRow PAGE[PAGE_ROWS] = {
 };
 
 // Place of the page's columns while it is shown (PanelSlideB at DISPLAY_PAGE_SLIDE).
-constexpr float LABEL_X = 150, VALUE_X = 320, TOP_Y = 100, ROW_SPACING = 40;
-constexpr float VALUE_SCALE = 0.8f;
+constexpr float LABEL_X = 200, VALUE_X = 302, TOP_Y = 100, ROW_SPACING = 40;
+constexpr float VALUE_SCALE = 0.75f;
+// Centred on the row as the options' values are (36 x 0.8 high).
+constexpr float VALUE_GLYPH_DROP = 36 * (0.8f - VALUE_SCALE) / 2;
 
 int Clamped(const PageRow& r, int v) { return v < r.low ? r.low : v > r.high ? r.high : v; }
 
@@ -88,7 +90,7 @@ void DrawDisplayPage(int selectedRow) {
         const float y = TOP_Y + ROW_SPACING * i;
         const uint32_t colour = i == selectedRow ? MENU_WHITE : MENU_FAINT;
         DrawGlyphText(r.label, p + LABEL_X, y + LABEL_GLYPH_DROP, LABEL_GLYPH_SCALE, colour);
-        if (r.value) DrawValue(r, p + VALUE_X, y, colour);
+        if (r.value) DrawValue(r, p + VALUE_X, y + VALUE_GLYPH_DROP, colour);
     }
 }
 

@@ -31,8 +31,8 @@ constexpr float GLYPH_PITCH = 25.0f;
 // '%' and '-' (anything else is a space), the first cell's left edge at x.
 void DrawGlyphText(const char* text, float x, float y, float scale, uint32_t colour);
 // Glyph words standing for a label strip: their size and place beside the strips' words.
-constexpr float LABEL_GLYPH_SCALE = 0.6f;
-constexpr float LABEL_TEXT_X = -246.0f + 110 * 0.8f - 36 * 0.2f * LABEL_GLYPH_SCALE;
+constexpr float LABEL_GLYPH_SCALE = 0.5f;
+constexpr float LABEL_TEXT_X = -246.0f + 110 * 0.8f - 4 * LABEL_GLYPH_SCALE;  // the ink, not the cell, lines up
 constexpr float LABEL_GLYPH_DROP = (36 * 0.8f - 36 * LABEL_GLYPH_SCALE) / 2;
 // Letters of the key's name, or null when the key has none.
 const char* KeyName(int code);

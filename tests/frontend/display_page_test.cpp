@@ -140,9 +140,9 @@ TEST_F(DisplayPageTest, LeavingSavesTheSectionsAfterTheTwelveKeys) {
 std::vector<std::array<float, 2>> ValueCells(int row) {
     std::vector<std::array<float, 2>> cells;
     for (const hgeQuad& q : headless::FrameQuads()) {
-        if (q.tex != OptionsTexture || std::fabs(q.v[0].y - (100 + 40 * row)) > 0.01f) continue;
-        if (q.v[0].x >= 640) continue;                                     // the panels parked off to the right
-        if (std::fabs(q.v[1].x - q.v[0].x - 36 * 0.8f) > 0.01f) continue;  // the labels are smaller
+        if (q.tex != OptionsTexture || std::fabs(q.v[0].y - (100 + 40 * row)) > 2) continue;
+        if (q.v[0].x >= 640) continue;                                      // the panels parked off to the right
+        if (std::fabs(q.v[1].x - q.v[0].x - 36 * 0.75f) > 0.01f) continue;  // the labels are smaller
         const SrcRect r = SourceOf(q);
         cells.push_back({std::round(r.x), std::round(r.y)});
     }
@@ -170,10 +170,10 @@ TEST_F(DisplayPageTest, ValuesAreSpeltInTheSheetsGlyphs) {
     // The selected row white, the others faint.
     for (const hgeQuad& q : headless::FrameQuads()) {
         if (q.tex != OptionsTexture || q.v[0].x >= 640) continue;
-        if (std::fabs(q.v[0].y - 260) < 0.01f) {
+        if (std::fabs(q.v[0].y - 260) < 5) {
             EXPECT_EQ(q.v[0].col, 0xFFFFFFFFu);
         }
-        if (std::fabs(q.v[0].y - 340) < 0.01f) {
+        if (std::fabs(q.v[0].y - 340) < 5) {
             EXPECT_EQ(q.v[0].col, 0x9BFFFFFFu);
         }
     }
