@@ -190,8 +190,12 @@ void DrawOptionLabels(int selectedRow) {
     const float b = static_cast<float>(PanelSlideB);
     for (int i = 0; i < LABEL_PICTURES; ++i)
         DrawCell(0, CELL * i, 320, CELL, b - 246, 110.0f + 50.0f * i, RowColour(i, selectedRow));
-    // The sheet has no strip for it: spelt in glyphs the size of the strips' words.
-    DrawGlyphText("DISPLAY", b + LABEL_TEXT_X, 110.0f + 50.0f * ROW_DISPLAY + LABEL_GLYPH_DROP, LABEL_GLYPH_SCALE,
+    // The sheet has no strip for it: spelt in glyphs the size of the strips' words, and only once the
+    // panel brings it on screen (the title parks the panel just out of sight to the left).
+    const char* const display = "DISPLAY";
+    const float x = b + LABEL_TEXT_X;
+    if (x + 7 * GLYPH_PITCH * LABEL_GLYPH_SCALE <= 0) return;
+    DrawGlyphText(display, x, 110.0f + 50.0f * ROW_DISPLAY + LABEL_GLYPH_DROP, LABEL_GLYPH_SCALE,
                   RowColour(ROW_DISPLAY, selectedRow));
 }
 
