@@ -21,7 +21,7 @@ const DisplaySettingEntry DisplaySettingEntries[DISPLAY_SETTING_COUNT] = {
     {DISPLAY, "Scale", &DisplayScale, SCALE_FIT_SHARP, SCALE_FIT_SHARP, SCALE_FIT_SMOOTH},
     {DISPLAY, "VSync", &DisplayVSync, 0, 0, 1},
     {DISPLAY, "FrameCounter", &DisplayFrameCounter, 0, 0, 1},
-    {COMFORT, "Dimming", &ComfortDimming, 0, 0, 75},
+    {COMFORT, "Dimming", &ComfortDimming, 0, 0, DIMMING_MOST},
     {COMFORT, "HitBox", &ComfortHitBox, HITBOX_ALWAYS, HITBOX_ALWAYS, HITBOX_WHILE_SLOW},
     {COMFORT, "Flashes", &ComfortFlashes, FLASHES_FULL, FLASHES_FULL, FLASHES_SOFT},
 };
@@ -80,6 +80,10 @@ void ApplyDisplaySettingsAtStart() {
     // Read again, with the log, once the settings file is loaded.
     const std::string path = SettingsPath();
     if (!path.empty()) LoadDisplaySettings(path, false);
+    ApplyDisplaySettings();
+}
+
+void ApplyDisplaySettings() {
     EngineInterface->System_SetState(HGE_WINDOWED, DisplayFullscreen == 0);
     EngineInterface->System_SetState(HGE_VSYNC, DisplayVSync != 0);
     EngineInterface->System_SetState(HGE_SCALEMODE, DisplayScale);
@@ -91,4 +95,16 @@ void KeepFullscreenChoice() {
     if (fullscreen == DisplayFullscreen) return;
     DisplayFullscreen = fullscreen;
     SaveDisplaySettingsNow();
+}
+
+int BackdropDimAlpha() {
+    const int percent = ComfortDimming < 0 ? 0 : ComfortDimming > DIMMING_MOST ? DIMMING_MOST : ComfortDimming;
+    return percent * 255 / 100;
+}
+
+bool HitBoxMarkerShown(bool slow) { return ComfortHitBox != HITBOX_WHILE_SLOW || slow; }
+
+uint32_t FlashColour(uint32_t argb) {
+    if (ComfortFlashes != FLASHES_SOFT) return argb;
+    return ((argb >> 24) / 3) << 24 | (argb & 0x00FFFFFFu);
 }

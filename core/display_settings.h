@@ -3,6 +3,7 @@
 // so a file without them plays exactly as before.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/state_vars.h"
@@ -10,6 +11,7 @@
 constexpr int SCALE_FIT_SHARP = 0, SCALE_INTEGER = 1, SCALE_FIT_SMOOTH = 2;
 constexpr int HITBOX_ALWAYS = 0, HITBOX_WHILE_SLOW = 1;
 constexpr int FLASHES_FULL = 0, FLASHES_SOFT = 1;
+constexpr int DIMMING_STEP = 25, DIMMING_MOST = 75;
 
 // Quiet: they change how the game is shown, never what it does.
 // clang-format off
@@ -18,7 +20,7 @@ constexpr int FLASHES_FULL = 0, FLASHES_SOFT = 1;
     QUIET(int, DisplayScale, SCALE_FIT_SHARP)  /* SCALE_* */                                               \
     QUIET(int, DisplayVSync, 0)                /* 0 the game's own 60 fps pacer, 1 vertical sync */        \
     QUIET(int, DisplayFrameCounter, 0)         /* 0 hidden, 1 shown */                                     \
-    QUIET(int, ComfortDimming, 0)              /* backdrop dimming in percent, 0..75 in steps of 25 */     \
+    QUIET(int, ComfortDimming, 0)              /* backdrop dimming in percent, 0..75 (DIMMING_STEP apart) */ \
     QUIET(int, ComfortHitBox, HITBOX_ALWAYS)   /* HITBOX_* */                                              \
     QUIET(int, ComfortFlashes, FLASHES_FULL)   /* FLASHES_* */                                             \
     QUIET(bool, SectionsInFile, false)         /* the file read last holds the sections */
@@ -52,5 +54,20 @@ bool FrameCounterShown();
 
 // Before the window opens: whether it opens fullscreen, as last chosen.
 void ApplyDisplaySettingsAtStart();
+// Hands the window, sync and scale choices to the engine, which follows them
+// from the next frame.
+void ApplyDisplaySettings();
 // Each frame: a fullscreen change made with Alt+Enter is remembered in the file.
 void KeepFullscreenChoice();
+
+// What the comfort settings ask of the drawing. None of them touches play:
+// they only change the colour a few things are drawn with, never a value the
+// game keeps.
+
+// Alpha of the black laid over the stage backdrop; 0 for none.
+int BackdropDimAlpha();
+// Whether the hit-box marker is drawn, the ship moving slowly or not.
+bool HitBoxMarkerShown(bool slow);
+// The colour a flash (a full-screen flash, a Bomb's blast, a burst) is drawn
+// with: softened flashes keep a third of their alpha.
+uint32_t FlashColour(uint32_t argb);

@@ -51,6 +51,7 @@ public:
         quit_ = false;
         for (;;) {
             ApplySwapInterval();
+            ApplyWindowMode();
             if (!vsync_) WaitUntil(pacer.Deadline(), frequency);
             PumpEvents();
             if (quit_) break;
@@ -143,6 +144,7 @@ protected:
         window_ =
             SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
         if (!window_) return Fail("The window could not be created");
+        shownWindowed_ = windowed_;
         shownTitle_ = title_;
         SDL_SetWindowMinimumSize(window_, width / 4, height / 4);
 
@@ -285,6 +287,16 @@ private:
     void ToggleFullscreen() {
         const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) windowed_ = full;
+        shownWindowed_ = windowed_;
+    }
+
+    // A window or fullscreen choice the game made (HGE_WINDOWED) since the last frame.
+    void ApplyWindowMode() {
+        if (windowed_ == shownWindowed_) return;
+        if (SDL_SetWindowFullscreen(window_, windowed_ ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0)
+            shownWindowed_ = windowed_;
+        else
+            windowed_ = shownWindowed_;
     }
 
     bool Fail(const char* what) {
@@ -322,6 +334,7 @@ private:
     bool videoStarted_ = false;
     bool hasFocus_ = false, quit_ = false, padUnplugged_ = false;
     bool swapIntervalVsync_ = false;  // what SDL_GL_SetSwapInterval was last given
+    bool shownWindowed_ = true;       // what the window is: windowed or fullscreen
 };
 
 }  // namespace

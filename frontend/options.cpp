@@ -1,5 +1,6 @@
-// Options screen (volumes, automatic Bomb, start stage) and key configuration,
-// both panels of the options sheet sliding with PanelSlideB.
+// Options screen (volumes, automatic Bomb, start stage, the way to the
+// DISPLAY page) and key configuration, panels of the options sheet sliding
+// with PanelSlideB.
 #include "frontend/options.h"
 
 #include "core/input.h"
@@ -9,12 +10,15 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "engine/platform.h"
+#include "frontend/display_page.h"
 
 namespace {
 
-constexpr int OPTION_ROWS = 6;
+constexpr int OPTION_ROWS = 7;
+constexpr int LABEL_PICTURES = 6;  // rows drawn from the sheet's label strips
 constexpr int ROW_KEYS = 0;
 constexpr int ROW_EXIT = 5;
+constexpr int ROW_DISPLAY = OPTIONS_ROW_DISPLAY;
 constexpr int KEY_ROWS = 8;
 constexpr float CELL = 36.0f;
 constexpr float PANEL_SCALE = 0.8f;
@@ -47,8 +51,8 @@ struct AdjustableRow {
     int low, high;
 };
 const AdjustableRow ADJUSTABLE_ROWS[OPTION_ROWS] = {
-    {nullptr, 0, 0, 0},          {&BgmVolume, 5, 0, 100}, {&SeVolume, 5, 0, 100},
-    {&AutoBombSetting, 0, 0, 1}, {&StartStage, 1, 1, 6},  {nullptr, 0, 0, 0},
+    {nullptr, 0, 0, 0},     {&BgmVolume, 5, 0, 100}, {&SeVolume, 5, 0, 100}, {&AutoBombSetting, 0, 0, 1},
+    {&StartStage, 1, 1, 6}, {nullptr, 0, 0, 0},      {nullptr, 0, 0, 0},
 };
 
 void Adjust(int row, int direction) {
@@ -65,7 +69,6 @@ void Adjust(int row, int direction) {
 
 // A value read from a hand-edited file may be out of range: it is shown as
 // read, sign included, and one too long for the row reads as three dashes.
-constexpr GlyphCell MINUS_GLYPH_CELL = {142, 468};
 constexpr int MAX_SHOWN_GLYPHS = 4;
 
 int NumberGlyphs(int value, GlyphCell (&cells)[MAX_SHOWN_GLYPHS]) {
@@ -94,7 +97,7 @@ void DrawVolume(int volume, float y, uint32_t colour) {
         else
             DrawCell(0, 0, 0, 0, x, y, colour);
     }
-    DrawCell(106, 468, CELL, CELL, b + 20, y, colour);
+    DrawCell(PERCENT_GLYPH_CELL.x, PERCENT_GLYPH_CELL.y, CELL, CELL, b + 20, y, colour);
 }
 
 // Centred on the single digit's place.
@@ -160,10 +163,40 @@ const char* KeyName(int code) {
     return nullptr;
 }
 
+void DrawGlyphText(const char* text, float x, float y, float scale, uint32_t colour) {
+    const float pitch = GLYPH_PITCH * scale;
+    for (int i = 0; text[i]; ++i, x += pitch) {
+        const char c = text[i];
+        GlyphCell cell;
+        if (c >= 'A' && c <= 'Z')
+            cell = LetterGlyph(c - 'A');
+        else if (c >= '0' && c <= '9')
+            cell = DigitGlyph(c - '0');
+        else if (c == '%')
+            cell = PERCENT_GLYPH_CELL;
+        else if (c == '-')
+            cell = MINUS_GLYPH_CELL;
+        else
+            continue;
+        SharedSprite->SetHotSpot(0, 0);
+        SharedSprite->SetZ(0.1f);
+        SharedSprite->SetColor(colour);
+        SharedSprite->SetTextureRect(static_cast<float>(cell.x), static_cast<float>(cell.y), CELL, CELL);
+        SharedSprite->RenderEx(x, y, 0, scale, scale);
+    }
+}
+
 void DrawOptionLabels(int selectedRow) {
     const float b = static_cast<float>(PanelSlideB);
-    for (int i = 0; i < OPTION_ROWS; ++i)
+    for (int i = 0; i < LABEL_PICTURES; ++i)
         DrawCell(0, CELL * i, 320, CELL, b - 246, 110.0f + 50.0f * i, RowColour(i, selectedRow));
+    // The sheet has no strip for it: spelt in glyphs the size of the strips' words, and only once the
+    // panel brings it on screen (the title parks the panel just out of sight to the left).
+    const char* const display = "DISPLAY";
+    const float x = b + LABEL_TEXT_X;
+    if (x + 7 * GLYPH_PITCH * LABEL_GLYPH_SCALE <= 0) return;
+    DrawGlyphText(display, x, 110.0f + 50.0f * ROW_DISPLAY + LABEL_GLYPH_DROP, LABEL_GLYPH_SCALE,
+                  RowColour(ROW_DISPLAY, selectedRow));
 }
 
 void DrawOptionValues(int selectedRow) {
@@ -210,6 +243,8 @@ void DrawKeyPanel() {
 
 void OptionsFrame() {
     DrawKeyPanel();
+    // On the way back from the DISPLAY page.
+    if (PanelSlideB > DISPLAY_PAGE_SLIDE - 400) DrawDisplayPage(-1);
 
     SharedSprite->SetZ(0.1f);
     if (GameWindowInFront()) {
@@ -229,6 +264,10 @@ void OptionsFrame() {
             LeaveOptions();
         } else if (MenuCursor == ROW_KEYS) {
             GameMode = MODE_KEYS;
+            MenuCursor = 0;
+            CursorY = 0;
+        } else if (MenuCursor == ROW_DISPLAY) {
+            GameMode = MODE_DISPLAY;
             MenuCursor = 0;
             CursorY = 0;
         }

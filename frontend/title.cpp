@@ -11,6 +11,7 @@
 #include "core/shell_calls.h"
 #include "core/state.h"
 #include "core/statehash.h"
+#include "frontend/display_page.h"
 #include "frontend/options.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
@@ -50,9 +51,10 @@ void SlidePanels() {
         }
         return;
     }
-    static const SlideTarget TARGETS[5] = {
-        {nullptr, 0}, {&PanelSlideA, 400}, {&PanelSlideA, 800}, {&PanelSlideB, 400}, {&PanelSlideB, 800}};
-    if (GameMode >= MODE_DIFFICULTY && GameMode <= MODE_KEYS)
+    static const SlideTarget TARGETS[6] = {{nullptr, 0},        {&PanelSlideA, 400},
+                                           {&PanelSlideA, 800}, {&PanelSlideB, 400},
+                                           {&PanelSlideB, 800}, {&PanelSlideB, DISPLAY_PAGE_SLIDE}};
+    if (GameMode >= MODE_DIFFICULTY && GameMode <= MODE_DISPLAY)
         MoveToward(*TARGETS[GameMode].slide, TARGETS[GameMode].target);
 }
 
@@ -211,7 +213,8 @@ void LogoFrame() {
 }
 
 using ScreenFrame = void (*)();
-constexpr ScreenFrame SCREENS[5] = {MainMenuFrame, DifficultyFrame, ShipFrame, OptionsFrame, KeyConfigFrame};
+constexpr ScreenFrame SCREENS[6] = {MainMenuFrame, DifficultyFrame, ShipFrame,
+                                    OptionsFrame,  KeyConfigFrame,  DisplayPageFrame};
 
 }  // namespace
 
@@ -225,6 +228,6 @@ void FrontEndFrame() {
 
     const bool backdrop = GameMode <= 5;
     if (backdrop) DrawBackdrop();
-    if (GameMode >= MODE_TITLE && GameMode <= MODE_KEYS) SCREENS[GameMode]();
+    if (GameMode >= MODE_TITLE && GameMode <= MODE_DISPLAY) SCREENS[GameMode]();
     if (backdrop) DrawScreenFrame();
 }

@@ -4,6 +4,7 @@
 
 #include "core/angles.h"
 #include "core/clock.h"
+#include "core/display_settings.h"
 #include "core/resources.h"
 #include "core/slot_table.h"
 #include "core/stage_state.h"
@@ -243,6 +244,10 @@ const EffectKindRule KindRules[20] = {
     {Glow16, EffectDraw::Grow, ADD},             // 19
 };
 
+// Kinds drawn fainter when flashes are softened: the bursts of a large
+// craft's death (4), the Bomb and Hyper trails (7, 8), full-screen flashes (10).
+bool FlashKind(int kind) { return kind == 4 || kind == 7 || kind == 8 || kind == 10; }
+
 void DrawEffect(int s, EffectDraw how) {
     hgeSprite* sp = E.sprite[s];
     const float rot = E.rotation[s] / 57.3;
@@ -340,6 +345,14 @@ void UpdateEffect(int s) {
     const EffectKindRule& rule = KindRules[kind];
     const bool ends = rule.step(s);
     sp->SetBlendMode(rule.blend);
-    DrawEffect(s, rule.draw);
+    if (FlashKind(kind)) {
+        // The softened colour is only drawn, never kept.
+        const uint32_t colour = sp->GetColor();
+        sp->SetColor(FlashColour(colour));
+        DrawEffect(s, rule.draw);
+        sp->SetColor(colour);
+    } else {
+        DrawEffect(s, rule.draw);
+    }
     if (ends) FreeSlot(E, s);
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/clock.h"
+#include "core/display_settings.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
@@ -27,7 +28,19 @@ KL_DEFINE_STATE(FieldState, FIELD_STATE)
 
 namespace {
 
-enum class Stage : uint8_t { Effects, Layers, Fog, Enemies, Shots, HyperRing, Bullets, Items, Stage5Overlay, Player };
+enum class Stage : uint8_t {
+    Effects,
+    Layers,
+    Fog,
+    BackdropDim,
+    Enemies,
+    Shots,
+    HyperRing,
+    Bullets,
+    Items,
+    Stage5Overlay,
+    Player
+};
 // Extra slot filters of a pass.
 enum class Filter : uint8_t { None, AirEnemy, GroundEnemy, EffectKindOne, EffectNotKindOne };
 
@@ -73,6 +86,7 @@ constexpr Pass PASSES[] = {
     {Stage::Effects, GE(0.89), ANY, Filter::None},
     {Stage::Layers, ANY, ANY, Filter::None},
     {Stage::Fog, ANY, ANY, Filter::None},
+    {Stage::BackdropDim, ANY, ANY, Filter::None},
     {Stage::Enemies, GT(0.85, S), ANY, Filter::AirEnemy},
     {Stage::Shots, ANY, ANY, Filter::None},
     {Stage::Effects, GE(0.85), LE(0.88), Filter::EffectNotKindOne},
@@ -146,6 +160,31 @@ void DrawFog() {
     s->SetBlendMode(BLEND_COLORMUL_ALPHABLEND);
 }
 
+// Backdrop dimming: everything drawn so far this frame is backdrop (the
+// stage's pictures, its layers, the fog); black laid over it darkens that
+// alone. A quad of its own, so no sprite of the game changes.
+void DimBackdrop() {
+    const int alpha = BackdropDimAlpha();
+    if (alpha == 0) return;
+    const uint32_t black = static_cast<uint32_t>(alpha) << 24;
+    hgeQuad q{};
+    q.v[0] = {0, 0, 0.88f, black, 0, 0};
+    q.v[1] = {640, 0, 0.88f, black, 1, 0};
+    q.v[2] = {640, 480, 0.88f, black, 1, 1};
+    q.v[3] = {0, 480, 0.88f, black, 0, 1};
+    q.tex = 0;
+    q.blend = BLEND_COLORMUL_ALPHABLEND;
+    EngineInterface->Gfx_RenderQuad(&q);
+}
+
+// The same darkening for a picture of the backdrop drawn later over play.
+uint32_t Dimmed(uint32_t argb, int alpha) {
+    const uint32_t keep = static_cast<uint32_t>(255 - alpha);
+    uint32_t out = argb & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) out |= (((argb >> shift) & 0xFFu) * keep / 255) << shift;
+    return out;
+}
+
 void DrawHyperRing() {
     if (HyperTimer <= 0) return;
     hgeSprite* s = SharedSprite;
@@ -171,10 +210,22 @@ void DrawStage5Overlay() {
     sp->SetHotSpot(112, 185);
     const float s = BackdropScroll;
     const float srcX = BackdropOffsetX;
+    // The haze belongs to the backdrop: dimmed with it, its colours only lent.
+    const int dim = BackdropDimAlpha();
     auto piece = [&](int texture, float srcY, float y) {
         sp->SetTexture(TableTexture(texture));
         sp->SetTextureRect(srcX, srcY, 224, 370);
+        if (dim == 0) {
+            sp->RenderEx(320, y, 0, 1.3f);
+            return;
+        }
+        uint32_t colours[4];
+        for (int i = 0; i < 4; ++i) {
+            colours[i] = sp->GetColor(i);
+            sp->SetColor(Dimmed(colours[i], dim), i);
+        }
         sp->RenderEx(320, y, 0, 1.3f);
+        for (int i = 0; i < 4; ++i) sp->SetColor(colours[i], i);
     };
     if (s <= 2177) {
         piece(38, 2630 - s, 240);
@@ -202,6 +253,7 @@ void RunPass() {
             for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) UpdateLayer(i);
             break;
         case Stage::Fog: DrawFog(); break;
+        case Stage::BackdropDim: DimBackdrop(); break;
         case Stage::Enemies:
             ForEachSlotInUse(EnemyTable, [&](int i) {
                 if (EnemyFilter(p.filter, i) && InDepth(p, EnemyTable.depth[i])) UpdateEnemy(i);

@@ -2,6 +2,7 @@
 // death and fly-in, game over, drawing, and the resolution of a hit.
 #include "playfield/player.h"
 
+#include "core/display_settings.h"
 #include "core/input.h"
 #include "core/resources.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int BANK_MAX = 16;
 constexpr float MIN_X = 190, MAX_X = 450, MIN_Y = 16, MAX_Y = 464;
+constexpr int SLOW_SHOT_HOLD = 50;
 
 int ShipIndex() { return ShipType >= 1 && ShipType <= 3 ? ShipType : 0; }
 
@@ -56,7 +58,7 @@ void DeathAndFlyIn() {
 
 void Move(bool up, bool down, bool left, bool right) {
     float speed = ShipSpeedNormal[ShipIndex()];
-    if (ShotHold >= 50) speed = ShipSpeedSlow[ShipIndex()];
+    if (ShotHold >= SLOW_SHOT_HOLD) speed = ShipSpeedSlow[ShipIndex()];
     if ((up || down) && (left || right)) speed = static_cast<float>(speed / 1.41);
     if (up) {
         PlayerY -= speed;
@@ -112,7 +114,18 @@ void DrawShip() {
                                1.0f);
     OptionSprites[1]->RenderEx(PlayerX - OptionSpread, optionY, static_cast<float>((89 - FrameCounter % 60) * 6 / 57.3),
                                1.0f);
+    // Slow is the speed the ship moves at once the shot is held long enough.
+    // A hidden marker still goes through its sprite, unseen at alpha 0, so
+    // the sprite ends the frame as it always has.
+    const bool shown = HitBoxMarkerShown(ShotHold >= SLOW_SHOT_HOLD);
+    uint32_t colours[4];
+    for (int i = 0; i < 4; ++i) {
+        colours[i] = HitboxSprite->GetColor(i);
+        if (!shown) HitboxSprite->SetColor(colours[i] & 0x00FFFFFFu, i);
+    }
     HitboxSprite->RenderEx(PlayerX, PlayerY, static_cast<float>(-FrameCounter * 3 / 57.3), 1.5f);
+    if (!shown)
+        for (int i = 0; i < 4; ++i) HitboxSprite->SetColor(colours[i], i);
 }
 
 }  // namespace

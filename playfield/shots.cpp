@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "core/clock.h"
+#include "core/display_settings.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
@@ -340,7 +341,10 @@ void DrawShot(int slot) {
         case SHOT_LASER:
         case SHOT_HYPER: spr->RenderEx(x, y, static_cast<float>(ShotTable.heading[slot] / 57.3), hs, vs); break;
         case SHOT_BOMB:
-            if (During(ShotTable.age[slot], 15, 130)) spr->RenderEx(x, y, 0, hs, vs);
+            if (!During(ShotTable.age[slot], 15, 130)) break;
+            spr->SetColor(FlashColour(a | 0xFFFFFF));
+            spr->RenderEx(x, y, 0, hs, vs);
+            spr->SetColor(a | 0xFFFFFF);
             break;
         default:
             // the automatic Bomb shows through its emitters only

@@ -159,4 +159,38 @@ TEST_F(DisplaySettings, TheFrameCounterIsHiddenForPlayersAndShownInTheTools) {
     FrameCounterAlways = false;
 }
 
+// What the comfort settings ask of the drawing, from their documented steps:
+// dimming in percent of full black, a third of a softened flash's alpha.
+TEST_F(DisplaySettings, ComfortValuesAsTheDrawingUsesThem) {
+    const struct { int percent, alpha; } dims[] = {{0, 0}, {25, 63}, {50, 127}, {75, 191}, {-5, 0}, {80, 191}};
+    for (const auto& d : dims) {
+        ComfortDimming = d.percent;
+        EXPECT_EQ(BackdropDimAlpha(), d.alpha) << d.percent;
+    }
+
+    const struct {
+        int setting;
+        bool slow, shown;
+    } markers[] = {{HITBOX_ALWAYS, false, true},
+                   {HITBOX_ALWAYS, true, true},
+                   {HITBOX_WHILE_SLOW, false, false},
+                   {HITBOX_WHILE_SLOW, true, true}};
+    for (const auto& m : markers) {
+        ComfortHitBox = m.setting;
+        EXPECT_EQ(HitBoxMarkerShown(m.slow), m.shown) << m.setting << " " << m.slow;
+    }
+
+    const struct {
+        int setting;
+        uint32_t in, out;
+    } flashes[] = {{FLASHES_FULL, 0xFF123456, 0xFF123456},
+                   {FLASHES_SOFT, 0xFF123456, 0x55123456},
+                   {FLASHES_SOFT, 0xFDFFFFFF, 0x54FFFFFF},
+                   {FLASHES_SOFT, 0x02FFFFFF, 0x00FFFFFF}};
+    for (const auto& f : flashes) {
+        ComfortFlashes = f.setting;
+        EXPECT_EQ(FlashColour(f.in), f.out) << std::hex << f.in;
+    }
+}
+
 }  // namespace

@@ -137,4 +137,21 @@ TEST(VirtualPadKeyConfig, BindsAPadButtonAndKeepsTheTwelve) {
     EXPECT_EQ(pad.settings.substr(0, twelve.size()), twelve);
 }
 
+// Options, up to DISPLAY, A, down to DIMMING, right twice, B twice: the
+// page is worked with the pad through the same menu latches as the keys, and
+// leaving it saves the [Comfort] section after the twelve, as the keys do.
+TEST(VirtualPadDisplayPage, StepsDimmingAndSavesItAsTheKeysDo) {
+    const std::string keys =
+        "300 301 DOWN\n340 341 DOWN\n380 381 ENTER\n420 421 UP\n440 441 ENTER\n460 461 DOWN\n470 471 DOWN\n"
+        "480 481 DOWN\n490 491 DOWN\n500 501 RIGHT\n510 511 RIGHT\n530 531 ESCAPE\n560 561 ESCAPE\n";
+    const std::string pad =
+        "300 301 PAD_DOWN\n340 341 PAD_DOWN\n380 381 PAD_A\n420 421 PAD_UP\n440 441 PAD_A\n460 461 PAD_DOWN\n"
+        "470 471 PAD_DOWN\n480 481 PAD_DOWN\n490 491 PAD_DOWN\n500 501 PAD_RIGHT\n510 511 PAD_RIGHT\n"
+        "530 531 PAD_B\n560 561 PAD_B\n";
+    const Outcome byKeys = RunScript("display_keys", keys, 600, Backend::Headless);
+    const Outcome byPad = RunScript("display_pad", pad, 600, Backend::Sdl);
+    EXPECT_NE(byKeys.settings.find("[Comfort]\r\nDimming=50\r\n"), std::string::npos) << byKeys.settings;
+    EXPECT_EQ(byPad.settings, byKeys.settings);
+}
+
 }  // namespace
