@@ -1,0 +1,154 @@
+#!/usr/bin/env python3
+"""The browser build in headless Chromium, against the desktop build.
+
+  test_page.py PAGE_DIR DESKTOP_BUILD_DIR OUT_DIR
+
+Serves the page from a local address and checks that
+- the title appears and matches the desktop's title at the same step
+  (at most TITLE_MEAN_TOLERANCE mean difference per channel, and at most
+  TITLE_PIXEL_SHARE of the pixels off by more than PIXEL_STEP);
+- Enter three times starts a game, and holding Left then Right moves the
+  ship: the bottom rows, where the ship flies, differ between the two;
+- a page whose pack cannot be fetched shows the message the desktop game
+  logs for a missing pack (its folder named as the page's).
+Pictures, the console and result.json stay in OUT_DIR.
+"""
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+
+from PIL import Image, ImageChops, ImageStat
+
+TITLE_STEP = 280
+TITLE_MEAN_TOLERANCE = 3.0  # of 255, per channel
+TITLE_PIXEL_SHARE = 0.02
+PIXEL_STEP = 48
+# The ship moves at least this much picture between the two holds.
+SHIP_MOVED_MEAN = 1.0
+WEB_FOLDER = '/kestrelune'
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def serve(folder):
+    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+    handler.log_message = lambda *args: None
+    server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+    # The wasm must come as application/wasm for streaming compilation.
+    handler.func.extensions_map = {**handler.func.extensions_map, '.wasm': 'application/wasm'}
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def drive(mode, url, out):
+    subprocess.run(['node', '--experimental-websocket', os.path.join(HERE, 'drive.mjs'), mode, url, out],
+                   check=True, timeout=600)
+    with open(os.path.join(out, 'result.json')) as f:
+        return json.load(f)
+
+
+def desktop_title(build, pack, out):
+    """The desktop's title picture at the same step, drawn by the windowed backend."""
+    work = tempfile.mkdtemp(prefix='kestrelune-desktop-')
+    try:
+        os.symlink(pack, os.path.join(work, 'orvalde.dat'))
+        shot = os.path.join(out, 'desktop-title.png')
+        command = [os.path.join(build, 'kestrelune-replay'), '--workdir', work, '--frames', str(TITLE_STEP),
+                   '--backend', 'sdl', '--screenshot', f'{TITLE_STEP}:{shot}']
+        if not os.environ.get('DISPLAY'):
+            command = ['xvfb-run', '-a', '-s', '-screen 0 1280x1024x24'] + command
+        subprocess.run(command, check=True, timeout=300, stdout=subprocess.DEVNULL)
+        return shot
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def desktop_missing_message(build):
+    """What the desktop game logs when its folder has no pack."""
+    work = tempfile.mkdtemp(prefix='kestrelune-nopack-')
+    try:
+        env = dict(os.environ, CI='true')
+        subprocess.run([os.path.join(build, 'kestrelune')], cwd=work, env=env, timeout=60,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(os.path.join(work, 'kestrelune.log'), encoding='utf-8', errors='replace') as f:
+            log = f.read()
+        marker = 'Kestrelune cannot start: '
+        start = log.index(marker)
+        return 'Kestrelune cannot start', log[start + len(marker):].strip().replace(work, WEB_FOLDER)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def difference(a_path, b_path, box=None):
+    a = Image.open(a_path).convert('RGB')
+    b = Image.open(b_path).convert('RGB')
+    if box:
+        a, b = a.crop(box), b.crop(box)
+    diff = ImageChops.difference(a, b)
+    mean = sum(ImageStat.Stat(diff).mean) / 3
+    big = sum(1 for p in diff.getdata() if max(p) > PIXEL_STEP)
+    return mean, big / (diff.width * diff.height)
+
+
+def main():
+    page, build, out = (os.path.abspath(p) for p in sys.argv[1:4])
+    os.makedirs(out, exist_ok=True)
+    failures = []
+    report = {}
+
+    server = serve(page)
+    base = f'http://127.0.0.1:{server.server_address[1]}'
+    play_out = os.path.join(out, 'play')
+    os.makedirs(play_out, exist_ok=True)
+    play = drive('play', f'{base}/index.html', play_out)
+    report['play'] = play
+
+    reference = desktop_title(build, os.path.join(page, 'orvalde.dat'), out)
+    mean, share = difference(os.path.join(play_out, 'title.png'), reference)
+    report['title'] = {'mean': mean, 'share': share}
+    if mean > TITLE_MEAN_TOLERANCE or share > TITLE_PIXEL_SHARE:
+        failures.append(f'title differs from the desktop: mean {mean:.2f}, {share:.2%} of pixels')
+
+    if play.get('messageShown'):
+        failures.append('the page showed a message in play')
+    # The bottom quarter of the field, where the ship flies.
+    moved, _ = difference(os.path.join(play_out, 'left.png'), os.path.join(play_out, 'right.png'),
+                          (0, 360, 640, 480))
+    report['ship_moved_mean'] = moved
+    if moved < SHIP_MOVED_MEAN:
+        failures.append(f'the ship did not move: bottom rows differ by {moved:.2f} only')
+    server.shutdown()
+
+    # The same page without its pack.
+    bare = tempfile.mkdtemp(prefix='kestrelune-page-')
+    try:
+        for name in os.listdir(page):
+            if name != 'orvalde.dat':
+                os.symlink(os.path.join(page, name), os.path.join(bare, name))
+        server = serve(bare)
+        missing_out = os.path.join(out, 'missing')
+        os.makedirs(missing_out, exist_ok=True)
+        missing = drive('missing', f'http://127.0.0.1:{server.server_address[1]}/index.html', missing_out)
+        server.shutdown()
+    finally:
+        shutil.rmtree(bare, ignore_errors=True)
+    title, message = desktop_missing_message(build)
+    report['missing'] = missing
+    if missing.get('title') != title or missing.get('message') != message:
+        failures.append(f'missing pack: the page says {missing!r}, the desktop {title!r}: {message!r}')
+
+    with open(os.path.join(out, 'report.json'), 'w') as f:
+        json.dump(report, f, indent=2)
+    print(json.dumps(report, indent=2))
+    for failure in failures:
+        print('FAIL:', failure)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
