@@ -154,15 +154,29 @@ fi
 if ! built libmpg123.a; then
   dir="$(unpack mpg123 mpg123-)"
   # The library alone, in plain C (no assembly matches WebAssembly). Its
-  # checks compile without linking: emscripten's C library has what they ask.
-  cmake_lib "$dir/ports/cmake" -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF \
-    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY
+  # checks compile without linking: emscripten's C library has what they
+  # ask, and the two sizes it reads from a program are given. Its CMake file
+  # uses check_type_size without including it.
+  echo 'include(CheckTypeSize)' >"$deps/check_type_size.cmake"
+  if [ ! -f "$dir/build-web/CMakeCache.txt" ]; then
+    "${nice_cmd[@]}" emcmake cmake -S "$dir/ports/cmake" -B "$dir/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF \
+      -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DCMAKE_PROJECT_INCLUDE="$deps/check_type_size.cmake" \
+      -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_LONG=4 -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 >/dev/null
+  fi
+  "${nice_cmd[@]}" cmake --build "$dir/build-web" --target libmpg123 -j "$jobs"
+  cp "$dir/build-web/src/libmpg123/libmpg123.a" "$prefix/lib/"
+  cp "$dir/build-web/src/libmpg123/mpg123.h" "$dir/src/libmpg123/fmt123.h" "$prefix/include/"
 fi
 
 if ! built libSDL2.a; then
   dir="$(unpack libsdl2 libsdl2-)"
-  # Only what the WAV loader needs, with SDL's own settings for emscripten.
-  archive libSDL2 "$dir" "-I$dir/include -DSDL_ASSERT_LEVEL=0" src/SDL_error.c src/SDL_hints.c \
+  # Only what the WAV loader needs, with SDL's own settings for emscripten:
+  # of SDL_audio.c (which would bring every audio driver) the one function.
+  { echo '#include "../SDL_internal.h"'; echo '#include "SDL_audio.h"'; echo '#include "SDL_audio_c.h"'; echo 'Uint8'
+    sed -n '/^SDL_SilenceValueForFormat(/,/^}/p' "$dir/src/audio/SDL_audio.c"; } >"$dir/src/audio/SDL_silence_web.c"
+  archive libSDL2 "$dir" "-I$dir/include -DSDL_ASSERT_LEVEL=0" src/SDL_error.c src/SDL_hints.c src/SDL_log.c \
+    src/audio/SDL_silence_web.c \
     src/stdlib/SDL_getenv.c src/stdlib/SDL_malloc.c src/stdlib/SDL_stdlib.c src/stdlib/SDL_string.c \
     src/stdlib/SDL_qsort.c src/stdlib/SDL_iconv.c src/stdlib/SDL_crc32.c src/stdlib/SDL_strtokr.c \
     src/file/SDL_rwops.c src/audio/SDL_wave.c src/thread/SDL_thread.c src/thread/generic/SDL_syscond.c \

@@ -20,6 +20,9 @@ if [ ! -f "$pack" ]; then
   exit 1
 fi
 deps="$("$root/scripts/web-deps.sh" | tail -n1)"
+# emscripten's JavaScript tools need Debian's node-acorn, which a Node.js not
+# from Debian does not look for.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
