@@ -1,7 +1,7 @@
 // Drives the page in headless Chromium through the DevTools protocol, with
 // no package beyond Node itself (run with --experimental-websocket on Node 20):
 //   node --experimental-websocket drive.mjs play URL OUT_DIR
-//     the title after 280 steps, a game started with Enter, the ship held
+//     the title after 280 steps (and the steps it was taken between), a game started with Enter, the ship held
 //     left then right (a picture after each), the step times of stage 1
 //   node --experimental-websocket drive.mjs missing URL OUT_DIR
 //     the page's message when the pack cannot be fetched
@@ -141,7 +141,10 @@ if (mode === 'missing') {
   await screenshot('missing.png');
 } else {
   await waitSteps(280);
+  // The title moves: the steps around the picture say which desktop frame it is.
+  const before = await steps();
   await screenshot('title.png');
+  result.titleSteps = [before, await steps()];
   // The main menu's first entry, the first difficulty, the first ship.
   await pressAt('Enter', 300);
   await pressAt('Enter', 350);

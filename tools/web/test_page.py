@@ -4,9 +4,11 @@
   test_page.py PAGE_DIR DESKTOP_BUILD_DIR OUT_DIR
 
 Serves the page from a local address and checks that
-- the title appears and matches the desktop's title at the same step
-  (at most TITLE_MEAN_TOLERANCE mean difference per channel, and at most
-  TITLE_PIXEL_SHARE of the pixels off by more than PIXEL_STEP);
+- the title appears and matches the desktop's title at the same step: the
+  page's picture is taken between two known steps, and the closest of the
+  desktop's frames between them (the title's background moves) differs by
+  at most TITLE_MEAN_TOLERANCE per channel on average, with at most
+  TITLE_PIXEL_SHARE of the pixels off by more than PIXEL_STEP;
 - Enter three times starts a game, and holding Left then Right moves the
   ship: the bottom rows, where the ship flies, differ between the two;
 - a page whose pack cannot be fetched shows the message the desktop game
@@ -25,9 +27,8 @@ import threading
 
 from PIL import Image, ImageChops, ImageStat
 
-TITLE_STEP = 280
-TITLE_MEAN_TOLERANCE = 3.0  # of 255, per channel
-TITLE_PIXEL_SHARE = 0.02
+TITLE_MEAN_TOLERANCE = 1.0  # of 255, per channel
+TITLE_PIXEL_SHARE = 0.005
 PIXEL_STEP = 48
 # The ship moves at least this much picture between the two holds.
 SHIP_MOVED_MEAN = 1.0
@@ -52,18 +53,20 @@ def drive(mode, url, out):
         return json.load(f)
 
 
-def desktop_title(build, pack, out):
-    """The desktop's title picture at the same step, drawn by the windowed backend."""
+def desktop_titles(build, pack, out, first, last):
+    """The desktop's pictures of frames first..last, drawn by the windowed backend."""
     work = tempfile.mkdtemp(prefix='kestrelune-desktop-')
     try:
         os.symlink(pack, os.path.join(work, 'orvalde.dat'))
-        shot = os.path.join(out, 'desktop-title.png')
-        command = [os.path.join(build, 'kestrelune-replay'), '--workdir', work, '--frames', str(TITLE_STEP),
-                   '--backend', 'sdl', '--screenshot', f'{TITLE_STEP}:{shot}']
+        shots = {frame: os.path.join(out, f'desktop-{frame}.png') for frame in range(first, last + 1)}
+        command = [os.path.join(build, 'kestrelune-replay'), '--workdir', work, '--frames', str(last),
+                   '--backend', 'sdl']
+        for frame, shot in shots.items():
+            command += ['--screenshot', f'{frame}:{shot}']
         if not os.environ.get('DISPLAY'):
             command = ['xvfb-run', '-a', '-s', '-screen 0 1280x1024x24'] + command
-        subprocess.run(command, check=True, timeout=300, stdout=subprocess.DEVNULL)
-        return shot
+        subprocess.run(command, check=True, timeout=300, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return shots
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -108,11 +111,15 @@ def main():
     play = drive('play', f'{base}/index.html', play_out)
     report['play'] = play
 
-    reference = desktop_title(build, os.path.join(page, 'orvalde.dat'), out)
-    mean, share = difference(os.path.join(play_out, 'title.png'), reference)
-    report['title'] = {'mean': mean, 'share': share}
+    first, last = play['titleSteps']
+    shots = desktop_titles(build, os.path.join(page, 'orvalde.dat'), out, first, last + 1)
+    scores = {frame: difference(os.path.join(play_out, 'title.png'), shot) for frame, shot in shots.items()}
+    frame = min(scores, key=lambda f: scores[f][0])
+    mean, share = scores[frame]
+    report['title'] = {'desktop_frame': frame, 'mean': mean, 'share': share}
     if mean > TITLE_MEAN_TOLERANCE or share > TITLE_PIXEL_SHARE:
-        failures.append(f'title differs from the desktop: mean {mean:.2f}, {share:.2%} of pixels')
+        failures.append(f'title differs from the desktop (frames {first}..{last + 1}): at best frame {frame}, '
+                        f'mean {mean:.2f}, {share:.2%} of pixels')
 
     if play.get('messageShown'):
         failures.append('the page showed a message in play')
