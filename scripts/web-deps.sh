@@ -18,12 +18,12 @@ sudo_cmd=()
 
 # apt-get source needs deb-src lines; Debian's default sources have none.
 ensure_deb_src() {
-  if grep -rqs 'debian-security' /etc/apt/sources.list.d/kestrelune-src.sources; then return; fi
   local list=/etc/apt/sources.list.d/kestrelune-src.sources
+  if [ -f "$list" ]; then return; fi
+  # The suites of the release only: the security mirror may not carry the
+  # sources of its packages.
   printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm bookworm-updates' \
-    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' '' 'Types: deb-src' \
-    'URIs: http://deb.debian.org/debian-security' 'Suites: bookworm-security' 'Components: main' \
-    'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+    'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
     "${sudo_cmd[@]}" tee "$list" >/dev/null
   "${sudo_cmd[@]}" apt-get update -q >&2
 }

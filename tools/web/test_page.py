@@ -36,12 +36,14 @@ WEB_FOLDER = '/kestrelune'
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+
 def serve(folder):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
-    handler.log_message = lambda *args: None
+    handler = functools.partial(QuietHandler, directory=folder)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-    # The wasm must come as application/wasm for streaming compilation.
-    handler.func.extensions_map = {**handler.func.extensions_map, '.wasm': 'application/wasm'}
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
