@@ -164,6 +164,15 @@ if (mode === 'missing') {
   await key('KeyZ', false);
   await screenshot('stage1-late.png');
   result.messageShown = await evaluate("!document.getElementById('message').hidden");
+  // What the game wrote is in the browser's storage within a second, and
+  // back in its folder when the page is opened again.
+  await sleep(2500);
+  result.savedFiles = await evaluate("Module.FS.readdir('/saved').filter((n) => n[0] !== '.').sort()");
+  await send('Page.reload');
+  await sleep(500);
+  await waitSteps(1);
+  result.restoredFiles = await evaluate(
+    "Module.FS.readdir('/kestrelune').filter((n) => n[0] !== '.' && n !== 'orvalde.dat').sort()");
 }
 writeFileSync(join(out, 'result.json'), JSON.stringify(result, null, 2));
 finish(0);

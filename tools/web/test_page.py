@@ -11,6 +11,8 @@ Serves the page from a local address and checks that
   TITLE_PIXEL_SHARE of the pixels off by more than PIXEL_STEP;
 - Enter three times starts a game, and holding Left then Right moves the
   ship: the bottom rows, where the ship flies, differ between the two;
+- the files the game wrote are kept in the browser's storage and are in
+  its folder again when the page is reloaded;
 - a page whose pack cannot be fetched shows the message the desktop game
   logs for a missing pack (its folder named as the page's).
 Pictures, the console and result.json stay in OUT_DIR.
@@ -123,6 +125,9 @@ def main():
         failures.append(f'title differs from the desktop (frames {first}..{last + 1}): at best frame {frame}, '
                         f'mean {mean:.2f}, {share:.2%} of pixels')
 
+    saved = play.get('savedFiles') or []
+    if not saved or any(name not in play.get('restoredFiles', []) for name in saved):
+        failures.append(f'files saved {saved}, found again after a reload {play.get("restoredFiles")}')
     if play.get('messageShown'):
         failures.append('the page showed a message in play')
     # The bottom quarter of the field, where the ship flies.
