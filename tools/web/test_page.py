@@ -10,7 +10,7 @@ Serves the page from a local address and checks that
   at most TITLE_MEAN_TOLERANCE per channel on average, with at most
   TITLE_PIXEL_SHARE of the pixels off by more than PIXEL_STEP;
 - Enter three times starts a game, and holding Left then Right moves the
-  ship: the bottom rows, where the ship flies, differ between the two;
+  ship to each side of the field in turn;
 - the files the game wrote are kept in the browser's storage and are in
   its folder again when the page is reloaded;
 - a page whose pack cannot be fetched shows the message the desktop game
@@ -32,8 +32,12 @@ from PIL import Image, ImageChops, ImageStat
 TITLE_MEAN_TOLERANCE = 1.0  # of 255, per channel
 TITLE_PIXEL_SHARE = 0.005
 PIXEL_STEP = 48
-# The ship moves at least this much picture between the two holds.
-SHIP_MOVED_MEAN = 1.0
+# The play field's columns, and the rows the ship flies in at the start.
+FIELD_LEFT, FIELD_RIGHT = 182, 458
+SHIP_ROWS = (360, 470)
+# Near-white pixels there are the ship and its shots' glow; their middle is
+# within this of the side the ship was held to.
+SHIP_NEAR_SIDE = 70
 WEB_FOLDER = '/kestrelune'
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -102,6 +106,13 @@ def difference(a_path, b_path, box=None):
     return mean, big / (diff.width * diff.height)
 
 
+def ship_x(path):
+    """The middle column of the near-white pixels in the ship's rows of the field."""
+    band = Image.open(path).convert('RGB').crop((FIELD_LEFT, SHIP_ROWS[0], FIELD_RIGHT, SHIP_ROWS[1]))
+    columns = [x for y in range(band.height) for x in range(band.width) if min(band.getpixel((x, y))) > 200]
+    return FIELD_LEFT + sum(columns) / len(columns) if columns else None
+
+
 def main():
     page, build, out = (os.path.abspath(p) for p in sys.argv[1:4])
     os.makedirs(out, exist_ok=True)
@@ -130,12 +141,12 @@ def main():
         failures.append(f'files saved {saved}, found again after a reload {play.get("restoredFiles")}')
     if play.get('messageShown'):
         failures.append('the page showed a message in play')
-    # The bottom quarter of the field, where the ship flies.
-    moved, _ = difference(os.path.join(play_out, 'left.png'), os.path.join(play_out, 'right.png'),
-                          (0, 360, 640, 480))
-    report['ship_moved_mean'] = moved
-    if moved < SHIP_MOVED_MEAN:
-        failures.append(f'the ship did not move: bottom rows differ by {moved:.2f} only')
+    # Held to each side long enough, the ship sits by that side of the field.
+    left = ship_x(os.path.join(play_out, 'left.png'))
+    right = ship_x(os.path.join(play_out, 'right.png'))
+    report['ship_x'] = {'left': left, 'right': right}
+    if left is None or right is None or left > FIELD_LEFT + SHIP_NEAR_SIDE or right < FIELD_RIGHT - SHIP_NEAR_SIDE:
+        failures.append(f'the ship did not move to the sides: x {left} after Left, {right} after Right')
     server.shutdown()
 
     # The same page without its pack.
