@@ -184,7 +184,7 @@ bool Engine_SaveScreenshot(const char* path) {
 HGE* hgeCreate(int version) {
     if (version != HGE_VERSION) return nullptr;
     if (!currentEngine) {
-        currentEngine = selectedBackend == Backend::Headless ? CreateHeadlessEngine() : CreateSdlEngine();
+        currentEngine = selectedBackend == Backend::Headless ? CreateHeadlessEngine() : CreateWindowedEngine();
         engineRefs = 0;
         Engine_Control().lastFrameTimes = FrameTimes{};  // a new engine counts its frames from 1
     }
@@ -215,7 +215,13 @@ void PlatformReportFatal(const char* title, const char* message) {
     // No box without a display, nor on a build machine, where nobody could close it.
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
+#ifdef __EMSCRIPTEN__
+    // The page is the display, and the player is looking at it.
+    const bool display = true;
+    (void)x11, (void)wayland;
+#else
     const bool display = (x11 && *x11) || (wayland && *wayland);
+#endif
     if (dialogsAllowed && display && !std::getenv("CI")) ShowErrorBox(title, message);
 }
 

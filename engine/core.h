@@ -203,3 +203,10 @@ private:
 // Made by hgeCreate for the chosen backend.
 EngineCore* CreateSdlEngine();
 EngineCore* CreateHeadlessEngine();
+// The browser's backend (engine/web/backend_web.cpp) in a WebAssembly build.
+EngineCore* CreateWebEngine();
+#ifdef __EMSCRIPTEN__
+inline EngineCore* CreateWindowedEngine() { return CreateWebEngine(); }
+#else
+inline EngineCore* CreateWindowedEngine() { return CreateSdlEngine(); }
+#endif

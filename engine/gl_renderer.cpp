@@ -1,7 +1,11 @@
 // Quad batcher, offscreen frame and presentation over OpenGL 3.3 core.
 #include "engine/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <GL/glcorearb.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -14,8 +18,19 @@ namespace {
 const GlRenderer* liveRenderer = nullptr;
 FillFloor fillFloor = FillFloor::Off;
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+// WebGL 2 takes the same shaders in GLSL ES 3.00, and has no BGRA vertex
+// format: the colour bytes go up as they lie and the shader swaps them.
+#ifdef __EMSCRIPTEN__
+#define KL_GLSL_VERSION "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+#define KL_VERTEX_COLOR "aColor.bgra"
+constexpr GLint kColorComponents = 4;
+#else
+#define KL_GLSL_VERSION "#version 330 core\n"
+#define KL_VERTEX_COLOR "aColor"
+constexpr GLint kColorComponents = GL_BGRA;
+#endif
+
+const char* const kVertexShader = KL_GLSL_VERSION R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in int aMode;
@@ -25,8 +40,8 @@ flat out vec4 vFlatColor;
 out vec2 vUv;
 flat out int vMode;
 void main() {
-    vColor = aColor;
-    vFlatColor = aColor;
+    vColor = )" KL_VERTEX_COLOR R"(;
+    vFlatColor = )" KL_VERTEX_COLOR R"(;
     vUv = aUv;
     vMode = aMode;
     gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
@@ -59,7 +74,7 @@ const char* const kEitherTexel = "((vMode & 4) != 0 ? texture(uTextures[1], vUv)
 
 std::string FragmentShader(int variant, bool indexedTexel) {
     const int program = variant % kFlatColor;
-    std::string source = "#version 330 core\n";
+    std::string source = KL_GLSL_VERSION;
     if (program == kMixedProgram && indexedTexel) source += "#extension GL_ARB_gpu_shader5 : require\n";
     source += R"(in vec4 vColor;
 flat in vec4 vFlatColor;
@@ -233,7 +248,7 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+    glVertexAttribPointer(1, kColorComponents, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<void*>(offsetof(Vertex, col)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tx)));

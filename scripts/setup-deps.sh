@@ -12,6 +12,7 @@ packages=(
   python3 python3-pil python3-numpy python3-mido fluidsynth timgm6mb-soundfont vorbis-tools lame sox fonts-dejavu-core
   clang libclang-rt-dev
   dpkg-dev librsvg2-bin appstream desktop-file-utils
+  emscripten chromium
 )
 
 missing=()

@@ -16,6 +16,11 @@ run_suite() {
 }
 
 run_suite "$root/build" -DCMAKE_BUILD_TYPE=Release
+# The browser build against the release build, in headless Chromium
+# (KESTRELUNE_WEB_TEST=0 leaves it out).
+if [ "${KESTRELUNE_WEB_TEST:-1}" != 0 ]; then
+  "$root/scripts/web-test.sh" "$root/build"
+fi
 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite "$root/build-asan" -DCMAKE_BUILD_TYPE=Debug -DKESTRELUNE_SANITIZE=ON -DKESTRELUNE_ASSETS=OFF \
   -DKESTRELUNE_REAL_PACK="$root/build/orvalde.dat"
