@@ -47,10 +47,7 @@ bool Engine_SaveScreenshot(const char* path);
 // SDL's event queue, where the next frame's event pump finds it among the
 // real keys). false when the backend has no event queue or no key gives vk.
 bool Engine_PushKeyEvent(int vk, bool down);
-// The picture the window holds now, read back from its front buffer (SDL
-// backend): the last frame presented, as the display got it, at the window's
-// size, RGBA8, row 0 at the top. false when the backend shows no window.
-bool Engine_ReadPresentedFrame(std::vector<uint8_t>& rgba, int& width, int& height);
+
 
 // Where the last frame's time went, in microseconds: the frame callback (the
 // simulation), the render callback's drawing submission, and the end of the

@@ -219,12 +219,6 @@ protected:
         return false;
     }
 
-    bool BackendReadPresented(std::vector<uint8_t>& rgba, int& width, int& height) override {
-        if (!window_) return false;
-        SDL_GL_GetDrawableSize(window_, &width, &height);
-        return renderer_.ReadWindowFront(width, height, rgba);
-    }
-
     void BackendLockAudio() override {
         if (audio_.IsOpen()) audio_.Lock();
     }

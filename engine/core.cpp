@@ -178,10 +178,6 @@ int PadsConnected() { return currentEngine ? currentEngine->PadsConnected() : 0;
 
 bool Engine_PushKeyEvent(int vk, bool down) { return currentEngine && currentEngine->PushKeyEvent(vk, down); }
 
-bool Engine_ReadPresentedFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-    return currentEngine && currentEngine->ReadPresentedFrame(rgba, width, height);
-}
-
 FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
 
 bool Engine_SaveScreenshot(const char* path) {

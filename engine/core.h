@@ -115,11 +115,8 @@ public:
     bool HasFocus() const;
     int PadControlHeld() const;
     int PadsConnected() const;
-    // Tools measuring the window (engine/backend.h).
+    // A tool's key event (engine/backend.h).
     bool PushKeyEvent(int vk, bool down) { return BackendPushKeyEvent(vk, down); }
-    bool ReadPresentedFrame(std::vector<uint8_t>& rgba, int& width, int& height) {
-        return BackendReadPresented(rgba, width, height);
-    }
     int LiveTextures() const;
     int LiveStreams() const;  // engine/core_audio.cpp
     bool ChannelIsPaused(HCHANNEL chn);
@@ -152,9 +149,8 @@ protected:
     virtual int BackendPadsConnected() const { return 0; }
     // Right before a frame's callbacks run: the last moment to read input.
     virtual void BackendBeforeFrame() {}
-    // See Engine_PushKeyEvent and Engine_ReadPresentedFrame.
+    // See Engine_PushKeyEvent.
     virtual bool BackendPushKeyEvent(int, bool) { return false; }
-    virtual bool BackendReadPresented(std::vector<uint8_t>&, int&, int&) { return false; }
     // Serialise mixer access with the audio device's thread.
     virtual void BackendLockAudio() {}
     virtual void BackendUnlockAudio() {}

@@ -546,25 +546,6 @@ bool GlRenderer::ReadFinishedFrame(std::vector<uint8_t>& rgba) const {
     return true;
 }
 
-bool GlRenderer::ReadWindowFront(int drawableWidth, int drawableHeight, std::vector<uint8_t>& rgba) const {
-    if (!ready_ || inFrame_ || drawableWidth <= 0 || drawableHeight <= 0) return false;
-    const size_t row = static_cast<size_t>(drawableWidth) * 4;
-    std::vector<uint8_t> flipped(row * drawableHeight);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glReadBuffer(GL_FRONT);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, drawableWidth, drawableHeight, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    const bool ok = glGetError() == GL_NO_ERROR;
-    glReadBuffer(GL_BACK);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-    rgba.resize(row * drawableHeight);
-    for (int y = 0; y < drawableHeight; ++y)
-        std::memcpy(&rgba[static_cast<size_t>(y) * row], &flipped[static_cast<size_t>(drawableHeight - 1 - y) * row],
-                    row);
-    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
-    return ok;
-}
-
 unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     if (!ready_ || width <= 0 || height <= 0) return 0;
     GLuint texture = 0;

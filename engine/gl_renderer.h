@@ -58,9 +58,6 @@ public:
     void Present(int drawableWidth, int drawableHeight, int scaleMode = 0);
     // The finished frame as RGBA8, row 0 at the top, alpha 255.
     bool ReadFinishedFrame(std::vector<uint8_t>& rgba) const;
-    // The window's front buffer (what the last swap presented) at the
-    // drawable's size, RGBA8, row 0 at the top, alpha 255.
-    bool ReadWindowFront(int drawableWidth, int drawableHeight, std::vector<uint8_t>& rgba) const;
 
     unsigned CreateTexture(int width, int height, const uint8_t* rgba);
     void FreeTexture(unsigned glTexture);

@@ -3,14 +3,14 @@
 // backend (run it under xvfb-run). The whole program plays stage 1 four times
 // with one seed: once untouched, then with Left pressed as a key event in
 // SDL's queue, as the virtual pad's d-pad, and as its stick. Each presented
-// picture is read back from the window and compared with the untouched run's
-// around the ship: the first that differs is the first to show the press.
+// picture is read back from the X server, where the window's picture is what
+// the display shows, and compared with the untouched run's around the ship:
+// the first that differs is the first to show the press.
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +24,7 @@
 #include "engine/platform.h"
 #include "playfield/player.h"
 #include "shell/game_state.h"
+#include "tools/bench/x_window.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -40,11 +41,6 @@ constexpr int kVkLeft = 37;
 constexpr int kStickFullLeft = -32768;
 
 enum class Press { None, Key, PadButton, PadStick };
-
-struct Picture {
-    std::vector<uint8_t> rgba;
-    int width = 0, height = 0;
-};
 
 struct LagRun {
     bool ok = false;
@@ -86,6 +82,7 @@ LagRun PlayOnce(const std::string& pack, Press press) {
     o.seed = 5;
     bool pressed = false;
     float xBefore = 0;
+    XWindowReader window("Kestrelune");
     o.beforeFrame = [&](int frame) {
         // The frame before this one has been presented: keep its picture
         // from a little before the press on.
@@ -93,7 +90,7 @@ LagRun PlayOnce(const std::string& pack, Press press) {
         if (inPlay && FrameCounter >= kPressAtStageClock - 2 &&
             (run.pressHook == 0 || frame - 1 <= run.pressHook + kFramesWatched)) {
             Picture& p = run.shown[frame - 1];
-            if (!Engine_ReadPresentedFrame(p.rgba, p.width, p.height)) run.error = "the window cannot be read back";
+            if (!window.Read(p)) run.error = "the game window cannot be read back from the X display";
         }
         if (run.pressHook && !run.moveStep && PlayerX != xBefore) run.moveStep = frame - 1;
         if (inPlay && run.pressHook == 0 && FrameCounter == kPressAtStageClock) {
@@ -127,7 +124,7 @@ LagRun PlayOnce(const std::string& pack, Press press) {
 
 // Whether the two pictures differ in the square around the ship.
 bool DiffersAroundShip(const Picture& a, const Picture& b, float shipX, float shipY) {
-    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return true;
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size()) return true;
     // The window shows the 640 x 480 screen scaled to its size.
     const double sx = a.width / 640.0, sy = a.height / 480.0;
     const int x0 = std::max(0, static_cast<int>((shipX - kShipBox) * sx));
@@ -135,9 +132,8 @@ bool DiffersAroundShip(const Picture& a, const Picture& b, float shipX, float sh
     const int y0 = std::max(0, static_cast<int>((shipY - kShipBox) * sy));
     const int y1 = std::min(a.height, static_cast<int>((shipY + kShipBox) * sy));
     for (int y = y0; y < y1; ++y) {
-        const size_t row = static_cast<size_t>(y) * a.width * 4;
-        if (std::memcmp(&a.rgba[row + x0 * 4], &b.rgba[row + x0 * 4], static_cast<size_t>(x1 - x0) * 4) != 0)
-            return true;
+        const size_t row = static_cast<size_t>(y) * a.width;
+        if (std::memcmp(&a.pixels[row + x0], &b.pixels[row + x0], static_cast<size_t>(x1 - x0) * 4) != 0) return true;
     }
     return false;
 }
