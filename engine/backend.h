@@ -48,7 +48,6 @@ bool Engine_SaveScreenshot(const char* path);
 // real keys). false when the backend has no event queue or no key gives vk.
 bool Engine_PushKeyEvent(int vk, bool down);
 
-
 // Where the last frame's time went, in microseconds: the frame callback (the
 // simulation), the render callback's drawing submission, and the end of the
 // scene (the driver drawing what was queued, and the present; zero headless).

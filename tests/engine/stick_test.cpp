@@ -30,27 +30,26 @@ TEST_P(StickDeadZone, HoldsOnlyThePushesPastTheDeadZone) {
     for (int control = PAD_A; control < PAD_CONTROL_COUNT; ++control) EXPECT_FALSE(held[control]) << control;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stick, StickDeadZone,
-    ::testing::Values(StickCase{"centre", 0, 0, false, false, false, false},
-                      StickCase{"resting_drift", 3000, -2500, false, false, false, false},
-                      StickCase{"just_inside_right", 10999, 0, false, false, false, false},
-                      StickCase{"edge_right", 11000, 0, false, false, false, false},
-                      StickCase{"just_past_right", 11001, 0, false, false, false, true},
-                      StickCase{"edge_left", -11000, 0, false, false, false, false},
-                      StickCase{"just_past_left", -11001, 0, false, false, true, false},
-                      StickCase{"edge_up", 0, -11000, false, false, false, false},
-                      StickCase{"just_past_up", 0, -11001, true, false, false, false},
-                      StickCase{"edge_down", 0, 11000, false, false, false, false},
-                      StickCase{"just_past_down", 0, 11001, false, true, false, false},
-                      StickCase{"full_left", -32768, 0, false, false, true, false},
-                      StickCase{"full_up_right", 32767, -32768, true, false, false, true},
-                      StickCase{"full_down_left", -32768, 32767, false, true, true, false},
-                      // A diagonal inside the zone on both axes is still at rest,
-                      // though its length is past 11000.
-                      StickCase{"short_diagonal", 10000, 10000, false, false, false, false},
-                      // Leaning right with a little down: right only.
-                      StickCase{"mostly_right", 20000, 6000, false, false, false, true}),
-    [](const ::testing::TestParamInfo<StickCase>& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Stick, StickDeadZone,
+                         ::testing::Values(StickCase{"centre", 0, 0, false, false, false, false},
+                                           StickCase{"resting_drift", 3000, -2500, false, false, false, false},
+                                           StickCase{"just_inside_right", 10999, 0, false, false, false, false},
+                                           StickCase{"edge_right", 11000, 0, false, false, false, false},
+                                           StickCase{"just_past_right", 11001, 0, false, false, false, true},
+                                           StickCase{"edge_left", -11000, 0, false, false, false, false},
+                                           StickCase{"just_past_left", -11001, 0, false, false, true, false},
+                                           StickCase{"edge_up", 0, -11000, false, false, false, false},
+                                           StickCase{"just_past_up", 0, -11001, true, false, false, false},
+                                           StickCase{"edge_down", 0, 11000, false, false, false, false},
+                                           StickCase{"just_past_down", 0, 11001, false, true, false, false},
+                                           StickCase{"full_left", -32768, 0, false, false, true, false},
+                                           StickCase{"full_up_right", 32767, -32768, true, false, false, true},
+                                           StickCase{"full_down_left", -32768, 32767, false, true, true, false},
+                                           // A diagonal inside the zone on both axes is still at rest,
+                                           // though its length is past 11000.
+                                           StickCase{"short_diagonal", 10000, 10000, false, false, false, false},
+                                           // Leaning right with a little down: right only.
+                                           StickCase{"mostly_right", 20000, 6000, false, false, false, true}),
+                         [](const ::testing::TestParamInfo<StickCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -68,11 +68,11 @@ TEST_F(KeyConfigPadColumn, ShowsEachBindingsButtonOnceTheFileKeepsPadBindings) {
         int row;
         std::vector<DrawnCell> cells;
     } const rows[] = {
-        {0, {{379, 70, 432, faint}, {391, 70, 396, faint}}},                                                // UP
+        {0, {{379, 70, 432, faint}, {391, 70, 396, faint}}},                                                   // UP
         {2, {{367, 106, 360, faint}, {379, 214, 288, faint}, {391, 70, 324, faint}, {403, 214, 396, faint}}},  // LEFT
-        {4, {{379, 142, 396, faint}, {391, 106, 288, faint}}},                                              // RB
-        {5, {{385, 178, 432, faint}}},                                                                      // X
-        {6, {{385, 106, 288, faint}}},                                                                      // B
+        {4, {{379, 142, 396, faint}, {391, 106, 288, faint}}},                                                 // RB
+        {5, {{385, 178, 432, faint}}},                                                                         // X
+        {6, {{385, 106, 288, faint}}},                                                                         // B
     };
     for (const auto& r : rows) EXPECT_EQ(SmallCellsAt(125.0f + 40.0f * r.row), r.cells) << r.row;
 }

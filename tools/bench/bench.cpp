@@ -191,9 +191,9 @@ double Median(std::vector<double>& values) {
 
 }  // namespace
 
-int RunStageBench();    // tools/bench/stage_bench.cpp
-int RunSceneBench();    // tools/bench/scene_bench.cpp
-int RunFullRunBench();  // tools/bench/full_run_bench.cpp
+int RunStageBench();                            // tools/bench/stage_bench.cpp
+int RunSceneBench();                            // tools/bench/scene_bench.cpp
+int RunFullRunBench();                          // tools/bench/full_run_bench.cpp
 int RunInputLagBench(const std::string& pack);  // tools/bench/input_lag_bench.cpp
 
 int main(int argc, char** argv) {

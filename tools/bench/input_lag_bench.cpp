@@ -45,7 +45,7 @@ enum class Press { None, Key, PadButton, PadStick };
 struct LagRun {
     bool ok = false;
     std::string error;
-    int pressHook = 0;  // the frame whose hook made the press
+    int pressHook = 0;    // the frame whose hook made the press
     int firstReader = 0;  // the first frame whose input reading could see it
     int moveStep = 0;     // the first frame whose step moved the ship
     float shipX = 0, shipY = 0;
@@ -167,9 +167,10 @@ bool Report(const char* name, const LagRun& untouched, const LagRun& run) {
                      kFramesWatched);
         return false;
     }
-    std::printf("input_lag_%s: pressed while frame %d ran; frame %d read it first, frame %d's step moved the ship, "
-                "frame %d's picture showed it\n",
-                name, run.pressHook, run.firstReader, run.moveStep, shownIn);
+    std::printf(
+        "input_lag_%s: pressed while frame %d ran; frame %d read it first, frame %d's step moved the ship, "
+        "frame %d's picture showed it\n",
+        name, run.pressHook, run.firstReader, run.moveStep, shownIn);
     // Counted from the first frame that could read the press: 1 means that
     // very frame's picture shows it.
     std::printf("input_lag_%s_frames=%d\n", name, shownIn - run.firstReader + 1);
