@@ -43,6 +43,10 @@ void Engine_AllowDialogs(bool allow);
 void Engine_AllowHiddenVideo(bool allow);  // default true
 // Writes the last finished frame as a PNG; false when the backend cannot.
 bool Engine_SaveScreenshot(const char* path);
+// A key going down or up as the keyboard would send it (SDL backend: into
+// SDL's event queue, where the next frame's event pump finds it among the
+// real keys). false when the backend has no event queue or no key gives vk.
+bool Engine_PushKeyEvent(int vk, bool down);
 
 // Where the last frame's time went, in microseconds: the frame callback (the
 // simulation), the render callback's drawing submission, and the end of the

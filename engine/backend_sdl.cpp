@@ -190,6 +190,7 @@ protected:
     // frame that sees it go sees the window out of focus.
     bool BackendHasFocus() const override { return window_ && hasFocus_ && !padUnplugged_; }
     int BackendPadControlHeld() const override { return pads_.HeldControl(); }
+    int BackendPadsConnected() const override { return pads_.Connected(); }
 
     void BackendBeforeFrame() override {
         pads_.Refresh();
@@ -198,6 +199,26 @@ protected:
         while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERDEVICEADDED, SDL_CONTROLLERDEVICEREMOVED) > 0)
             PadEvent(event);
         if (pads_.TakeUnplugged()) padUnplugged_ = true;
+    }
+
+    bool BackendPushKeyEvent(int vk, bool down) override {
+        if (!window_) return false;
+        // The first key of the keyboard that gives vk, as the keyboard would send it.
+        for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+            const SDL_Keycode sym = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(sc));
+            if (VirtualKeyFromSdl(sym, sc) != vk) continue;
+            SDL_Event event;
+            SDL_zero(event);
+            event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            event.key.timestamp = SDL_GetTicks();
+            event.key.windowID = SDL_GetWindowID(window_);
+            event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            event.key.keysym.scancode = static_cast<SDL_Scancode>(sc);
+            event.key.keysym.sym = sym;
+            event.key.keysym.mod = KMOD_NUM;
+            return SDL_PushEvent(&event) == 1;
+        }
+        return false;
     }
 
     void BackendLockAudio() override {

@@ -174,6 +174,10 @@ void SetPadControlKey(int control, int vk) {
 
 int PadControlHeld() { return currentEngine ? currentEngine->PadControlHeld() : -1; }
 
+int PadsConnected() { return currentEngine ? currentEngine->PadsConnected() : 0; }
+
+bool Engine_PushKeyEvent(int vk, bool down) { return currentEngine && currentEngine->PushKeyEvent(vk, down); }
+
 FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
 
 bool Engine_SaveScreenshot(const char* path) {
@@ -496,6 +500,8 @@ int EngineCore::LiveTextures() const {
 bool EngineCore::HasFocus() const { return BackendHasFocus(); }
 
 int EngineCore::PadControlHeld() const { return BackendPadControlHeld(); }
+
+int EngineCore::PadsConnected() const { return BackendPadsConnected(); }
 
 bool EngineCore::RunCallbacks() {
     using Clock = std::chrono::steady_clock;

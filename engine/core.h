@@ -114,6 +114,9 @@ public:
     // Whether the game window has the focus (before the tool's override).
     bool HasFocus() const;
     int PadControlHeld() const;
+    int PadsConnected() const;
+    // A tool's key event (engine/backend.h).
+    bool PushKeyEvent(int vk, bool down) { return BackendPushKeyEvent(vk, down); }
     int LiveTextures() const;
     int LiveStreams() const;  // engine/core_audio.cpp
     bool ChannelIsPaused(HCHANNEL chn);
@@ -143,8 +146,11 @@ protected:
     virtual bool BackendHasFocus() const = 0;
     // The first pad control held now, or -1 (engine/platform.h).
     virtual int BackendPadControlHeld() const { return -1; }
+    virtual int BackendPadsConnected() const { return 0; }
     // Right before a frame's callbacks run: the last moment to read input.
     virtual void BackendBeforeFrame() {}
+    // See Engine_PushKeyEvent.
+    virtual bool BackendPushKeyEvent(int, bool) { return false; }
     // Serialise mixer access with the audio device's thread.
     virtual void BackendLockAudio() {}
     virtual void BackendUnlockAudio() {}

@@ -9,10 +9,6 @@
 
 namespace {
 
-// Past about a third of its travel the stick counts as a direction: worn
-// sticks rest well inside that, and a bullet dodge is a full push anyway.
-constexpr int kStickDeadZone = 11000;
-
 constexpr SDL_GameControllerButton kButtonOf[PAD_CONTROL_COUNT] = {
     SDL_CONTROLLER_BUTTON_DPAD_UP,
     SDL_CONTROLLER_BUTTON_DPAD_DOWN,
@@ -29,6 +25,13 @@ constexpr SDL_GameControllerButton kButtonOf[PAD_CONTROL_COUNT] = {
 };
 
 }  // namespace
+
+void StickDirections(int x, int y, bool (&held)[PAD_CONTROL_COUNT]) {
+    if (x < -kStickDeadZone) held[PAD_LEFT] = true;
+    if (x > kStickDeadZone) held[PAD_RIGHT] = true;
+    if (y < -kStickDeadZone) held[PAD_UP] = true;
+    if (y > kStickDeadZone) held[PAD_DOWN] = true;
+}
 
 bool PadSet::Start() {
     if (started_) return true;
@@ -159,12 +162,8 @@ void PadSet::Refresh() {
         auto* pad = static_cast<SDL_GameController*>(handle);
         for (int c = 0; c < PAD_CONTROL_COUNT; ++c)
             if (SDL_GameControllerGetButton(pad, kButtonOf[c])) controlHeld_[c] = true;
-        const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (x < -kStickDeadZone) controlHeld_[PAD_LEFT] = true;
-        if (x > kStickDeadZone) controlHeld_[PAD_RIGHT] = true;
-        if (y < -kStickDeadZone) controlHeld_[PAD_UP] = true;
-        if (y > kStickDeadZone) controlHeld_[PAD_DOWN] = true;
+        StickDirections(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX),
+                        SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY), controlHeld_);
     }
     std::memset(heldVk_, 0, sizeof heldVk_);
     const int* keys = Engine_Control().padKeys;

@@ -7,6 +7,16 @@
 
 #include "engine/platform.h"
 
+// How far from the centre the left stick must be pushed (of 32767 either
+// way) to count as a direction: 11000, about a third of its travel. Worn
+// sticks rest well inside that, and a bullet dodge is a full push anyway.
+constexpr int kStickDeadZone = 11000;
+
+// The directions a left stick at x, y (-32768..32767, y down as SDL reports
+// it) holds, set in held[PAD_UP..PAD_RIGHT]; a value inside the dead zone,
+// its edge included, holds nothing on that axis. Other entries are left alone.
+void StickDirections(int x, int y, bool (&held)[PAD_CONTROL_COUNT]);
+
 class PadSet {
 public:
     static constexpr int kMaxPads = 8;

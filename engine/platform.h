@@ -110,6 +110,8 @@ enum PadControl {
 void SetPadControlKey(int control, int vk);
 // The first control held on some pad now, or -1.
 int PadControlHeld();
+// How many pads are connected now (none without the windowed backend).
+int PadsConnected();
 
 // A message in the engine's log (standard error and the log file), or on
 // standard error alone when no engine exists.

@@ -11,6 +11,7 @@
 #include "core/state.h"
 #include "engine/platform.h"
 #include "frontend/display_page.h"
+#include "frontend/keyconfig_pad.h"
 
 namespace {
 
@@ -287,6 +288,7 @@ void KeyConfigFrame() {
     // Drawn before the panel, which then sets every field of the shared sprite as before.
     if (WaitingForKey) DrawCell(0, 800, 320, 32, static_cast<float>(PanelSlideB) - 592, 62, MENU_WHITE);
     DrawKeyPanel();
+    DrawPadColumn();
 
     if (!GameWindowInFront()) return;
     if (!WaitingForKey) {

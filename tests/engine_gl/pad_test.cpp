@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -29,7 +30,8 @@ struct Outcome {
     std::string settings;  // the settings file at the end
 };
 
-Outcome RunScript(const std::string& name, const std::string& script, int frames, Backend backend) {
+Outcome RunScript(const std::string& name, const std::string& script, int frames, Backend backend,
+                  std::function<void(int)> beforeFrame = nullptr) {
     const std::string dir = ::testing::TempDir() + "kl_pad_" + std::to_string(getpid()) + "_" + name;
     std::error_code ec;
     fs::remove_all(dir, ec);
@@ -44,6 +46,7 @@ Outcome RunScript(const std::string& name, const std::string& script, int frames
     o.seed = 3;
     o.backend = backend;
     o.printState = true;
+    o.beforeFrame = std::move(beforeFrame);
     std::ostringstream out, err;
     EXPECT_EQ(RunReplay(o, out, err), 0) << err.str();
     ResetAllGameState();
@@ -115,6 +118,27 @@ INSTANTIATE_TEST_SUITE_P(
                 std::string(kStart) + "1 859 PAD_UNPLUGGED\n860 900 PAD_LEFT\n950 950 PAD_UNPLUGGED\n", 980,
                 "PauseState"}),
     [](const ::testing::TestParamInfo<PadCase>& info) { return std::string(info.param.name); });
+
+// The stick held just on the edge of its dead zone (11000 of 32767) leaves
+// the ship where it was; one step past the edge moves it as the arrow does.
+TEST(VirtualPadStick, OnTheDeadZonesEdgeStaysOnePastMoves) {
+    // The script names the pad so it is plugged in; its Back button does nothing in play.
+    const std::string pad = std::string(kStart) + "1 1 PAD_BACK\n";
+    const Outcome idle = RunScript("stick_idle", kStart, 870, Backend::Headless);
+    const Outcome keys = RunScript("stick_keys", std::string(kStart) + "800 860 LEFT\n", 870, Backend::Headless);
+    ASSERT_NE(Field(keys, "PlayerX"), Field(idle, "PlayerX"));
+    struct {
+        int x;
+        const Outcome& expected;
+    } const cases[] = {{-11000, idle}, {-11001, keys}};
+    for (const auto& c : cases) {
+        const Outcome stick = RunScript("stick_" + std::to_string(-c.x), pad, 870, Backend::Sdl, [&](int frame) {
+            if (frame >= 800 && frame <= 860) Engine_SetVirtualPadStick(c.x, 0);
+        });
+        EXPECT_EQ(Field(stick, "PlayerX"), Field(c.expected, "PlayerX")) << c.x;
+        EXPECT_EQ(stick.hash, c.expected.hash) << c.x;
+    }
+}
 
 // Options, KEY CONFIG, down to the shot, Enter, then a pad button: the shot
 // is bound to that button, saved in the [Pad] section on leaving the options,

@@ -191,12 +191,14 @@ double Median(std::vector<double>& values) {
 
 }  // namespace
 
-int RunStageBench();    // tools/bench/stage_bench.cpp
-int RunSceneBench();    // tools/bench/scene_bench.cpp
-int RunFullRunBench();  // tools/bench/full_run_bench.cpp
+int RunStageBench();                            // tools/bench/stage_bench.cpp
+int RunSceneBench();                            // tools/bench/scene_bench.cpp
+int RunFullRunBench();                          // tools/bench/full_run_bench.cpp
+int RunInputLagBench(const std::string& pack);  // tools/bench/input_lag_bench.cpp
 
 int main(int argc, char** argv) {
-    bool drawn = false, scene = false;
+    bool drawn = false, scene = false, inputLag = false;
+    std::string pack;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--stages") == 0) return RunStageBench();
         if (std::strcmp(argv[i], "--full-run") == 0) return RunFullRunBench();
@@ -204,13 +206,20 @@ int main(int argc, char** argv) {
             drawn = std::strcmp(argv[++i], "sdl") == 0;
         } else if (std::strcmp(argv[i], "--scene") == 0) {
             scene = true;
+        } else if (std::strcmp(argv[i], "--input-lag") == 0) {
+            inputLag = true;
+        } else if (std::strcmp(argv[i], "--pack") == 0 && i + 1 < argc) {
+            pack = argv[++i];
         } else {
             std::fprintf(
                 stderr,
-                "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene\n");
+                "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene |\n"
+                "       --input-lag [--pack FILE]\n");
             return 2;
         }
     }
+    // Always through the window: the lag is the window's.
+    if (inputLag) return RunInputLagBench(pack);
     if (scene) {
         if (drawn) return RunSceneBench();
         std::fprintf(stderr, "kestrelune-bench: --scene is drawn: add --backend sdl\n");
