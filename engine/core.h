@@ -40,6 +40,9 @@ struct EngineControl {
     bool virtualPadPlugged = false;
     bool virtualPadHeld[PAD_CONTROL_COUNT] = {};
     int virtualStickX = 0, virtualStickY = 0;
+    // A replay being watched: the keys and focus the game reads come from it alone.
+    bool replaying = false;
+    InputState replayed;
 };
 EngineControl& Engine_Control();
 
@@ -114,6 +117,8 @@ public:
     // Whether the game window has the focus (before the tool's override).
     bool HasFocus() const;
     int PadControlHeld() const;
+    // The keyboard and pads, without the replay or the tool's keys.
+    bool DeviceKeyHeld(int vk) { return BackendKeyHeld(vk); }
     int LiveTextures() const;
     int LiveStreams() const;  // engine/core_audio.cpp
     bool ChannelIsPaused(HCHANNEL chn);

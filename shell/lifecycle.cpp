@@ -3,6 +3,7 @@
 #include "shell/lifecycle.h"
 
 #include "shell/loading.h"
+#include "shell/replay.h"
 
 #include "core/input.h"
 #include "core/menu_state.h"
@@ -43,13 +44,15 @@ void FreeTexture(HTEXTURE& tex) {
 void NewGame() {
     FreezeFlag = 0;
     if (GameMode != MODE_PLAY) return;
+    ReplayGameBegins();
+    RenewEntitySpritePools();
     if (StartStage >= 7 || StartStage <= 0) StartStage = 1;
     StageNumber = StartStage;
     if (Difficulty == 0) {
         Difficulty = 1;
         EasyFlag = 1;
     }
-    SeedRandFromClock();
+    SeedRand(ReplayGameSeed(ClockSeed()));
     ClearBonusCount = 0.0f;
     StageStart();
 

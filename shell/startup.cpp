@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "shell/frame.h"
+#include "shell/replay.h"
 
 #ifndef KESTRELUNE_PACK_PASSWORD
 #error "KESTRELUNE_PACK_PASSWORD must be set by the build"
@@ -131,6 +132,7 @@ bool GameStartUp() {
 }
 
 void GameShutDown() {
+    if (EngineInterface) ReplayShutDown();
     if (EngineInterface) EngineInterface->Release();
     EngineInterface = nullptr;
 }
