@@ -66,8 +66,10 @@ struct Reader {
     }
     uint32_t Varint() {
         uint32_t v = 0;
-        for (int shift = 0; shift < 35; shift += 7) {
+        for (int shift = 0; shift < 35 && ok; shift += 7) {
             const uint8_t b = U8();
+            // One spelling per number: no bits past 32, no empty last byte.
+            if ((shift == 28 && b > 0x0F) || (shift > 0 && b == 0)) break;
             v |= static_cast<uint32_t>(b & 0x7F) << shift;
             if (!(b & 0x80)) return v;
         }
