@@ -12,6 +12,8 @@
 #include "core/state.h"
 #include "core/statehash.h"
 #include "frontend/options.h"
+#include "frontend/practice.h"
+#include "core/practice.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
@@ -118,9 +120,13 @@ void OpenPanel(int mode, int cursor, HTEXTURE texture) {
 // nothing, exit.
 void ConfirmStart() { OpenPanel(1, 1, SelectTexture); }
 void ConfirmOptions() { OpenPanel(3, 0, OptionsTexture); }
+void ConfirmPractice() {
+    MenuCursor = 0;
+    GameMode = MODE_PRACTICE;
+}
 void ConfirmExit() { QuitFlag = 1; }
 using MenuAction = void (*)();
-constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, nullptr, ConfirmOptions, nullptr,
+constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, ConfirmPractice, ConfirmOptions, nullptr,
                                                              ConfirmExit};
 
 void MainMenuFrame() {
@@ -191,6 +197,7 @@ void ShipFrame() {
     }
     if (MenuPress(LATCH_CONFIRM)) {
         ShipType = MenuCursor + 1;
+        PracticeStage = 0;
         MenuCursor = 0;
         CursorY = 0;
         ShotTimer = 0;
@@ -226,5 +233,6 @@ void FrontEndFrame() {
     const bool backdrop = GameMode <= 5;
     if (backdrop) DrawBackdrop();
     if (GameMode >= MODE_TITLE && GameMode <= MODE_KEYS) SCREENS[GameMode]();
+    if (GameMode == MODE_PRACTICE) PracticeMenuFrame();
     if (backdrop) DrawScreenFrame();
 }

@@ -7,6 +7,7 @@
 
 #include "core/input.h"
 #include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -47,7 +48,7 @@ void NewGame() {
     ReplayGameBegins();
     RenewEntitySpritePools();
     if (StartStage >= 7 || StartStage <= 0) StartStage = 1;
-    StageNumber = StartStage;
+    StageNumber = PracticeStage > 0 ? PracticeStage : StartStage;
     if (Difficulty == 0) {
         Difficulty = 1;
         EasyFlag = 1;
@@ -96,6 +97,7 @@ void StageStart() {
     LayerCount = 0;
     if (HyperLevel > 0) HyperLevel -= 1;
     FrameCounter = -64;
+    NotePracticeStageReached(StageNumber);
     LoadStageTextures(StageNumber);
     if (StageNumber == 7) {
         FreezeFlag = 1;

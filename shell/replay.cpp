@@ -10,6 +10,7 @@
 
 #include "core/angles.h"
 #include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/statehash.h"
@@ -25,7 +26,7 @@ const char* const REPLAY_FOLDER = "replays";
 namespace {
 
 constexpr size_t MAX_REPLAY_BYTES = 64u << 20;
-constexpr int KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_UP = 38, KEY_DOWN = 40;
+constexpr int KEY_ENTER = 13, KEY_ESCAPE = 27, KEY_DOWN = 40;
 
 struct Recorder {
     bool enabled = true;
@@ -144,7 +145,8 @@ void BeginRecording() {
     r.difficulty = static_cast<uint8_t>(Difficulty < 0 || Difficulty > 2 ? 0 : Difficulty);
     r.ship = static_cast<uint8_t>(ShipType < 1 || ShipType > 3 ? 1 : ShipType);
     r.startStage = static_cast<uint8_t>(StartStage < 1 || StartStage > 6 ? 1 : StartStage);
-    r.flags = recorder.aids;
+    r.flags = static_cast<uint8_t>(recorder.aids | (PracticeStage > 0 ? REPLAY_PRACTICE : 0));
+    if (PracticeStage > 0) r.startStage = static_cast<uint8_t>(PracticeStage);
     r.autoBomb = static_cast<uint8_t>(AutoBombSetting == 1);
     r.startHiScore = HiScore;
     ForEachValue([&](const StateVar& var) {
@@ -176,7 +178,9 @@ void FeedMenuInput() {
     if (++player.menuTick % 2 == 0 && FrameCounter > 200) {
         int key = 0;
         const int ship = player.replay.ship - 1;
-        if (GameMode == MODE_TITLE) key = MenuCursor != 0 ? KEY_UP : KEY_ENTER;
+        const bool practice = player.replay.flags & REPLAY_PRACTICE;
+        if (GameMode == MODE_TITLE) key = MenuCursor != (practice ? 1 : 0) ? KEY_DOWN : KEY_ENTER;
+        else if (GameMode == MODE_PRACTICE && practice) key = KEY_ENTER;
         else if (GameMode == MODE_DIFFICULTY) key = MenuCursor != player.replay.difficulty ? KEY_DOWN : KEY_ENTER;
         else if (GameMode == MODE_SHIP) key = MenuCursor != ship ? KEY_DOWN : KEY_ENTER;
         else if (GameMode <= MODE_FRONT_END_LAST) key = KEY_ESCAPE;
@@ -256,6 +260,8 @@ void ReplayGameBegins() {
         // The values the recorded game began with, over the ones the menus left.
         for (const ReplayValue& v : player.replay.values)
             std::memcpy(FindValue(v.name)->value, v.bytes.data(), v.bytes.size());
+        // The stage of a practice game, whatever this folder's practice record allows.
+        PracticeStage = (player.replay.flags & REPLAY_PRACTICE) ? player.replay.startStage : 0;
         player.phase = Phase::Playing;
         player.frame = 0;
         player.input = StartInput();
@@ -340,6 +346,7 @@ bool StartReplayPlayback(const std::string& path, bool allowAids, std::string& w
     player.replay = std::move(r);
     player.phase = Phase::ToGameStart;
     recorder.enabled = false;
+    PracticeRecordLocked = true;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform.h"
 
 #include "core/display_settings.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -122,6 +123,7 @@ bool GameStartUp() {
         StartUpFailed = true;
         return false;
     }
+    LoadPracticeRecord();
     LogoTexture = EngineInterface->Texture_Load("Graphics/logo.png");
     TextFont = new hgeFont("Graphics/font0.fnt", false);
     TextFont->SetZ(0.1f);

@@ -3,10 +3,10 @@
 # the replay file the run recorded and compares the state it ends in.
 # Every game the run played was recorded: the last one, played back from its
 # file in a fresh folder, must end in the state the recording ended in.
-string(REGEX MATCH "ReplaySaved=([^\n]+)" saved "${out}")
+string(REGEX MATCH "ReplaySaved=([^\n]+)" saved "${err}")
 if(saved)
   set(replay_file "${CMAKE_MATCH_1}")
-  string(REGEX MATCH "ReplayEndHash=([0-9a-f]+)" found "${out}")
+  string(REGEX MATCH "ReplayEndHash=([0-9a-f]+)" found "${err}")
   set(end_hash "${CMAKE_MATCH_1}")
   file(REMOVE_RECURSE "${WORKDIR}-playback")
   file(MAKE_DIRECTORY "${WORKDIR}-playback")

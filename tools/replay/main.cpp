@@ -27,7 +27,7 @@ const char* const HELP =
     "                         run it under xvfb-run -a, or name SDL_VIDEODRIVER=offscreen)\n"
     "  --screenshot FRAME:PATH  a PNG of the screen after that frame (needs --backend sdl)\n"
     "  --state                print Name=value lines and the StateHash at the end (and, when a game\n"
-    "                         was recorded, ReplaySaved=FILE and ReplayEndHash=HASH)\n"
+    "                         was recorded, ReplaySaved=FILE and ReplayEndHash=HASH on standard error)\n"
     "  --replay FILE          play a replay file (replays/ of the data folder) from its start, checking\n"
     "                         its hashes; the run ends with it (exit status 1 when it does not reproduce)\n"
     "  --frame-times FILE     one line a frame: frame sim_us draw_us present_us\n"

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "core/display_settings.h"
+#include "core/practice.h"
 #include "core/settings.h"
 #include "core/stage_state.h"
 #include "core/state.h"
@@ -503,12 +504,14 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             out << "ReplayFrames=" << PlaybackReplay().frames << "\n";
         }
     } else if (!LastSavedReplay().empty() && options.printState) {
+        // On standard error: the state lines of two runs of one script stay equal.
         char hash[24];
         std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(LastSavedReplayHash()));
-        out << "ReplaySaved=" << options.workdir << "/" << LastSavedReplay() << "\nReplayEndHash=" << hash << "\n";
+        err << "ReplaySaved=" << options.workdir << "/" << LastSavedReplay() << "\nReplayEndHash=" << hash << "\n";
     }
     SetReplayRecording(true);
     ShowReplayViewer(false);
+    PracticeRecordLocked = false;
     Engine_SetFrameHook(nullptr);
     Engine_ReleaseAllKeys();
     Engine_SetFocus(true);
