@@ -64,7 +64,7 @@ void PracticeMenuFrame() {
     }
     if (PracticeChoice > PracticeReached(PracticeDifficulty)) PracticeChoice = 1;
 
-    Centred("PRACTICE", 296, MENU_WHITE);
+    Centred("PRACTICE", 318, MENU_WHITE);
     char value[64];
     const char* labels[ROWS] = {"DIFFICULTY", "SHIP", "STAGE"};
     for (int row = 0; row < ROWS; ++row) {
@@ -72,12 +72,12 @@ void PracticeMenuFrame() {
         if (row == 1) std::snprintf(value, sizeof value, "< %d >", PracticeShip);
         if (row == 2) std::snprintf(value, sizeof value, "< %d >  of %d", PracticeChoice, reached);
         const uint32_t colour = row == MenuCursor ? MENU_WHITE : MENU_FAINT;
-        Text(labels[row], 200, 330.0f + 24 * row, colour);
-        Text(value, 340, 330.0f + 24 * row, colour);
+        Text(labels[row], 196, 344.0f + 22 * row, colour);
+        Text(value, 316, 344.0f + 22 * row, colour);
     }
     std::snprintf(value, sizeof value, "BEST  %" PRId64, Practice.best[PracticeDifficulty][PracticeChoice]);
-    Text(value, 200, 330.0f + 24 * ROWS, MENU_FAINT);
-    Centred("ENTER  START        ESC  BACK", 440, MENU_FAINT);
+    Text(value, 196, 344.0f + 22 * ROWS, MENU_FAINT);
+    Centred("ENTER  START        ESC  BACK", 444, MENU_FAINT);
 
     if (!GameWindowInFront()) return;
     if (MenuPress(LATCH_CANCEL)) {
