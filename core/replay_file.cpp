@@ -133,8 +133,8 @@ bool DecodeReplay(const uint8_t* data, size_t size, Replay& r, std::string& why)
         return false;
     }
     auto cut = [&] {
-        why = "the file is cut short or garbled (at byte " + std::to_string(in.at) + " of " + std::to_string(size) +
-              ")";
+        why =
+            "the file is cut short or garbled (at byte " + std::to_string(in.at) + " of " + std::to_string(size) + ")";
         return false;
     };
     r.gameVersion = in.Str();
@@ -200,7 +200,8 @@ bool DecodeReplay(const uint8_t* data, size_t size, Replay& r, std::string& why)
             return false;
         }
     if (r.ship < 1 || r.ship > 3 || r.difficulty > 2 || r.startStage < 1 || r.startStage > 7 ||
-        (!r.events.empty() && r.events.back().frame > r.frames) || (!r.checks.empty() && r.checks.back().frame > r.frames)) {
+        (!r.events.empty() && r.events.back().frame > r.frames) ||
+        (!r.checks.empty() && r.checks.back().frame > r.frames)) {
         why = "the file is garbled (its game settings are out of range)";
         return false;
     }

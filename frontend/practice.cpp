@@ -26,7 +26,9 @@ void Text(const char* text, float x, float y, uint32_t colour) {
     DrawFontText(TextFont, text, x, y, colour, TEXT_DEPTH);
 }
 
-void Centred(const char* text, float y, uint32_t colour) { Text(text, 320 - FontTextWidth(TextFont, text) / 2, y, colour); }
+void Centred(const char* text, float y, uint32_t colour) {
+    Text(text, 320 - FontTextWidth(TextFont, text) / 2, y, colour);
+}
 
 void Step(int& value, int lowest, int highest, int delta) {
     value += delta;

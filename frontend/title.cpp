@@ -6,6 +6,7 @@
 
 #include "core/input.h"
 #include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -13,7 +14,6 @@
 #include "core/statehash.h"
 #include "frontend/options.h"
 #include "frontend/practice.h"
-#include "core/practice.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 

@@ -18,9 +18,9 @@
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
-#include "stages/stages.h"
 #include "shell/replay.h"
 #include "shell/replay_viewer.h"
+#include "stages/stages.h"
 
 bool FrameFunc() {
     KeepFullscreenChoice();

@@ -100,8 +100,8 @@ void NoteInput(const InputState& now) {
 }
 
 std::string ReplayName(const Replay& r) {
-    const std::string base = std::string(REPLAY_FOLDER) + "/" + LocalTimeStamp() + "-d" +
-                             std::to_string(r.difficulty) + "s" + std::to_string(r.ship);
+    const std::string base = std::string(REPLAY_FOLDER) + "/" + LocalTimeStamp() + "-d" + std::to_string(r.difficulty) +
+                             "s" + std::to_string(r.ship);
     std::string name = base + ".klr";
     for (int n = 2; FileExists(name.c_str()) && n < 1000; ++n) name = base + "-" + std::to_string(n) + ".klr";
     return name;
@@ -179,11 +179,16 @@ void FeedMenuInput() {
         int key = 0;
         const int ship = player.replay.ship - 1;
         const bool practice = player.replay.flags & REPLAY_PRACTICE;
-        if (GameMode == MODE_TITLE) key = MenuCursor != (practice ? 1 : 0) ? KEY_DOWN : KEY_ENTER;
-        else if (GameMode == MODE_PRACTICE && practice) key = KEY_ENTER;
-        else if (GameMode == MODE_DIFFICULTY) key = MenuCursor != player.replay.difficulty ? KEY_DOWN : KEY_ENTER;
-        else if (GameMode == MODE_SHIP) key = MenuCursor != ship ? KEY_DOWN : KEY_ENTER;
-        else if (GameMode <= MODE_FRONT_END_LAST) key = KEY_ESCAPE;
+        if (GameMode == MODE_TITLE)
+            key = MenuCursor != (practice ? 1 : 0) ? KEY_DOWN : KEY_ENTER;
+        else if (GameMode == MODE_PRACTICE && practice)
+            key = KEY_ENTER;
+        else if (GameMode == MODE_DIFFICULTY)
+            key = MenuCursor != player.replay.difficulty ? KEY_DOWN : KEY_ENTER;
+        else if (GameMode == MODE_SHIP)
+            key = MenuCursor != ship ? KEY_DOWN : KEY_ENTER;
+        else if (GameMode <= MODE_FRONT_END_LAST)
+            key = KEY_ESCAPE;
         if (key) SetKey(s, key, true);
     }
     player.input = s;
@@ -216,7 +221,8 @@ void CheckPlayback() {
     if (!checkDue && f != r.frames) {
         if (GameMode <= MODE_FRONT_END_LAST)
             StopPlayback(false, "the game ended at frame " + std::to_string(f) + ", but the replay goes on to frame " +
-                                    std::to_string(r.frames) + ": it does not reproduce (another build, or a damaged file)");
+                                    std::to_string(r.frames) +
+                                    ": it does not reproduce (another build, or a damaged file)");
         return;
     }
     const uint64_t now = ComputeStateHash();

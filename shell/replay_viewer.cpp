@@ -52,7 +52,9 @@ void DrawText(const std::string& text, float x, float y, uint32_t colour) {
     }
 }
 
-void DrawCentred(const std::string& text, float y, uint32_t colour) { DrawText(text, 320 - TextWidth(text) / 2, y, colour); }
+void DrawCentred(const std::string& text, float y, uint32_t colour) {
+    DrawText(text, 320 - TextWidth(text) / 2, y, colour);
+}
 
 bool FastHeld() { return DeviceKeyHeld(KEY_F) || DeviceKeyHeld(KEY_TAB); }
 

@@ -21,12 +21,9 @@ Replay Sample() {
     r.autoBomb = 1;
     r.startHiScore = 9876543210LL;
     r.values = {{"Score", {1, 2, 3, 4, 5, 6, 7, 8}}, {"MenuCursor", {2, 0, 0, 0}}};
-    r.events = {{1, ReplayEventKind::KeyDown, 90},
-                {1, ReplayEventKind::KeyDown, 38},
-                {200, ReplayEventKind::KeyUp, 90},
-                {201, ReplayEventKind::FocusLost, 0},
-                {300, ReplayEventKind::FocusBack, 0},
-                {70000, ReplayEventKind::Seed, 0xDEADBEEF}};
+    r.events = {{1, ReplayEventKind::KeyDown, 90},    {1, ReplayEventKind::KeyDown, 38},
+                {200, ReplayEventKind::KeyUp, 90},    {201, ReplayEventKind::FocusLost, 0},
+                {300, ReplayEventKind::FocusBack, 0}, {70000, ReplayEventKind::Seed, 0xDEADBEEF}};
     r.checks = {{300, 0x1122334455667788ull}, {600, 42}};
     r.frames = 70001;
     r.endHash = 0xFEDCBA9876543210ull;
@@ -95,10 +92,30 @@ struct Refusal {
 };
 
 const Refusal REFUSALS[] = {
-    {"another file", [](std::vector<uint8_t> b) { b[0] = 'P'; return b; }, "not a Kestrelune replay"},
-    {"a later format", [](std::vector<uint8_t> b) { b[8] = 2; return b; }, "replay format version 2, this build reads version 1"},
-    {"bytes after the end", [](std::vector<uint8_t> b) { b.push_back(0); return b; }, "bytes after its end"},
-    {"a changed input event", [](std::vector<uint8_t> b) { b[b.size() - 60] ^= 1; return b; }, "checksum"},
+    {"another file",
+     [](std::vector<uint8_t> b) {
+         b[0] = 'P';
+         return b;
+     },
+     "not a Kestrelune replay"},
+    {"a later format",
+     [](std::vector<uint8_t> b) {
+         b[8] = 2;
+         return b;
+     },
+     "replay format version 2, this build reads version 1"},
+    {"bytes after the end",
+     [](std::vector<uint8_t> b) {
+         b.push_back(0);
+         return b;
+     },
+     "bytes after its end"},
+    {"a changed input event",
+     [](std::vector<uint8_t> b) {
+         b[b.size() - 60] ^= 1;
+         return b;
+     },
+     "checksum"},
 };
 
 TEST(ReplayFile, RefusalsNameWhy) {

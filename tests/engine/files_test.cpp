@@ -20,7 +20,7 @@ TEST(AtomicFile, WritesAndReadsBack) {
     std::vector<uint8_t> back;
     ASSERT_TRUE(ReadWholeFile(dir / "f", back, 100));
     EXPECT_EQ(back, bytes);
-    EXPECT_FALSE(ReadWholeFile(dir / "f", back, 4));  // over the limit
+    EXPECT_FALSE(ReadWholeFile(dir / "f", back, 4));     // over the limit
     EXPECT_FALSE(ReadWholeFile(dir.path(), back, 100));  // a folder
     EXPECT_EQ(ListFolderFiles(dir.path()), std::vector<std::string>{"f"});
 }

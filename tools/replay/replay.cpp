@@ -250,8 +250,9 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
     if (!options.replayFile.empty()) {
         if (!options.inputFile.empty() || options.pilot || options.stage || options.clock >= 0 || options.hasSeed ||
             options.keepLives) {
-            error = "--replay plays the file's own input and seed: no --input, --seed, --pilot, --stage, --clock "
-                    "or --keep-lives with it";
+            error =
+                "--replay plays the file's own input and seed: no --input, --seed, --pilot, --stage, --clock "
+                "or --keep-lives with it";
             return false;
         }
         if (options.frames < 0) options.frames = 1000000000;
@@ -409,7 +410,8 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     bool keepLives = options.keepLives;
     if (!options.replayFile.empty()) {
         std::string why;
-        const std::string path = options.replayFile[0] == '/' ? options.replayFile : std::string(cwd) + "/" + options.replayFile;
+        const std::string path =
+            options.replayFile[0] == '/' ? options.replayFile : std::string(cwd) + "/" + options.replayFile;
         if (!StartReplayPlayback(path, true, why)) {
             err << "kestrelune-replay: " << options.replayFile << " refused: " << why << "\n";
             return 1;
