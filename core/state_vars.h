@@ -41,6 +41,8 @@ struct StateVar {
     void (*hash)(StateHasher& h, const void* value);
     // The `--state` text of the value; false for one that has none.
     bool (*format)(const void* value, char* out, size_t n);
+    // A VALUE's size in bytes (what a replay keeps of it); 0 for the other kinds.
+    size_t valueSize = 0;
 };
 
 struct StateGroup {
@@ -144,7 +146,7 @@ struct TableRules {
     }
 #define KL_STATE_VALUE_ENTRY_(type, name, ...)                                                    \
     StateVar{#name, &::name, KL_STATE_RESET_TO_(type, __VA_ARGS__), state_rules::HashBytes<type>, \
-             state_rules::Format<type>},
+             state_rules::Format<type>, sizeof(type)},
 #define KL_STATE_TABLE_ENTRY_(type, name) \
     StateVar{#name, &::name, TableRules<type>::Reset, TableRules<type>::Hash, state_rules::NoFormat},
 #define KL_STATE_HANDLE_ENTRY_(type, name) \

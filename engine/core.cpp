@@ -155,6 +155,25 @@ void Engine_ReleaseAllKeys() {
     for (bool& key : Engine_Control().injectedKeys) key = false;
 }
 
+InputState CaptureInputState() {
+    InputState state;
+    if (!currentEngine) return state;
+    for (int key = 1; key < 256; ++key)
+        if (currentEngine->Input_GetKeyState(key)) state.keys[key / 8] |= static_cast<uint8_t>(1u << (key % 8));
+    state.focused = GetForegroundWindow() != 0 && GetForegroundWindow() == currentEngine->System_GetState(HGE_HWND);
+    return state;
+}
+
+void ReplayInputState(const InputState* state) {
+    Engine_Control().replaying = state != nullptr;
+    if (state) Engine_Control().replayed = *state;
+}
+
+bool DeviceKeyHeld(int vk) {
+    if (!currentEngine || vk <= 0 || vk > 255) return false;
+    return Engine_Control().injectedKeys[vk] || currentEngine->DeviceKeyHeld(vk);
+}
+
 void Engine_SetFocus(bool focused) { Engine_Control().focusOverride = focused; }
 
 void Engine_PlugVirtualPad(bool plugged) { Engine_Control().virtualPadPlugged = plugged; }
@@ -230,6 +249,8 @@ void PlatformReportFatal(const char* title, const char* message) {
 }
 
 HWND GetForegroundWindow() {
+    if (currentEngine && Engine_Control().replaying)
+        return Engine_Control().replayed.focused ? currentEngine->System_GetState(HGE_HWND) : 0;
     if (!currentEngine || !Engine_Control().focusOverride || !currentEngine->HasFocus()) return 0;
     return currentEngine->System_GetState(HGE_HWND);
 }
@@ -438,6 +459,7 @@ int EngineCore::Timer_GetFPS() { return measuredFps_; }
 
 bool EngineCore::Input_GetKeyState(int key) {
     if (key <= 0 || key > 255) return false;
+    if (Engine_Control().replaying) return (Engine_Control().replayed.keys[key / 8] >> (key % 8)) & 1;
     return Engine_Control().injectedKeys[key] || BackendKeyHeld(key);
 }
 

@@ -40,6 +40,9 @@ struct EngineControl {
     bool virtualPadPlugged = false;
     bool virtualPadHeld[PAD_CONTROL_COUNT] = {};
     int virtualStickX = 0, virtualStickY = 0;
+    // A replay being watched: the keys and focus the game reads come from it alone.
+    bool replaying = false;
+    InputState replayed;
 };
 EngineControl& Engine_Control();
 
@@ -117,6 +120,8 @@ public:
     int PadsConnected() const;
     // A tool's key event (engine/backend.h).
     bool PushKeyEvent(int vk, bool down) { return BackendPushKeyEvent(vk, down); }
+    // The keyboard and pads, without the replay or the tool's keys.
+    bool DeviceKeyHeld(int vk) { return BackendKeyHeld(vk); }
     int LiveTextures() const;
     int LiveStreams() const;  // engine/core_audio.cpp
     bool ChannelIsPaused(HCHANNEL chn);

@@ -72,7 +72,9 @@ int Rand() {
 void SeedRand(uint32_t seed) { randState = seed; }
 uint32_t RandState() { return randState; }
 
-void SeedRandFromClock() { SeedRand(seedOverride ? overrideSeed : static_cast<uint32_t>(std::time(nullptr))); }
+uint32_t ClockSeed() { return seedOverride ? overrideSeed : static_cast<uint32_t>(std::time(nullptr)); }
+
+void SeedRandFromClock() { SeedRand(ClockSeed()); }
 
 void SetRandSeedOverride(bool enabled, uint32_t seed) {
     seedOverride = enabled;

@@ -137,6 +137,19 @@ HWND GetForegroundWindow();
 
 bool FileExists(const char* path);
 
+// What the game reads of its input in a frame: every key as Input_GetKeyState
+// answers it (pads included) and whether the game window is in front.
+struct InputState {
+    uint8_t keys[32] = {};  // bit k % 8 of byte k / 8: virtual key k held
+    bool focused = false;
+};
+InputState CaptureInputState();
+// Non-null: Input_GetKeyState and GetForegroundWindow answer from this state
+// alone (a replay being watched); null: from the devices again.
+void ReplayInputState(const InputState* state);
+// The keyboard and pads themselves, whatever a replay says (the viewer's own keys).
+bool DeviceKeyHeld(int vk);
+
 // The classic 15-bit linear congruential generator, so a seed gives the same
 // run everywhere: state = state * 214013 + 2531011, result (state >> 16) & 0x7FFF.
 constexpr int RAND_MAX_15 = 0x7FFF;
@@ -145,4 +158,19 @@ void SeedRand(uint32_t seed);
 uint32_t RandState();  // for state hashes and tests
 // Seeds from the clock, or with the override when one is set (scripted runs).
 void SeedRandFromClock();
+// The seed SeedRandFromClock would use now.
+uint32_t ClockSeed();
 void SetRandSeedOverride(bool enabled, uint32_t seed = 0);
+
+// Whole files the game keeps in its data folder (replays and the like).
+// Reads a regular file of at most maxBytes; false otherwise.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, size_t maxBytes);
+// Writes a temporary file beside path, flushes it to the disk and renames it
+// over path: a crash leaves the old file or the new one, never a torn one.
+bool WriteFileAtomically(const std::string& path, const uint8_t* data, size_t size);
+bool MakeFolder(const std::string& path);  // true when it exists afterwards
+// The names of the regular files in a folder, sorted; empty when none.
+std::vector<std::string> ListFolderFiles(const std::string& path);
+bool RemoveFile(const std::string& path);
+// Local date and time as YYYYMMDD-HHMMSS.
+std::string LocalTimeStamp();

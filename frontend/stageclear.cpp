@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -157,6 +159,15 @@ void MoveOn() {
     ClearLayerTable();
     Score += static_cast<int64_t>(GoldCount) * 100 + static_cast<int64_t>(MaxCombo) * 1000;
     if (DeathCount == 0) Score += StageBonus();
+    // A practice game is its one stage: back to the practice menu.
+    if (PracticeStage > 0) {
+        NotePracticeClear(Score);
+        StageClearFlag = 0;
+        Shell.ReturnToTitle(false);
+        GameMode = MODE_PRACTICE;
+        MenuCursor = 2;
+        return;
+    }
     FreeAllSlots(EffectTable);
     Shell.StageEnd();
     StopMusic();

@@ -6,6 +6,7 @@
 
 #include "core/input.h"
 #include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -13,6 +14,7 @@
 #include "core/statehash.h"
 #include "frontend/display_page.h"
 #include "frontend/options.h"
+#include "frontend/practice.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
@@ -120,9 +122,13 @@ void OpenPanel(int mode, int cursor, HTEXTURE texture) {
 // nothing, exit.
 void ConfirmStart() { OpenPanel(1, 1, SelectTexture); }
 void ConfirmOptions() { OpenPanel(3, 0, OptionsTexture); }
+void ConfirmPractice() {
+    MenuCursor = 0;
+    GameMode = MODE_PRACTICE;
+}
 void ConfirmExit() { QuitFlag = 1; }
 using MenuAction = void (*)();
-constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, nullptr, ConfirmOptions, nullptr,
+constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, ConfirmPractice, ConfirmOptions, nullptr,
                                                              ConfirmExit};
 
 void MainMenuFrame() {
@@ -193,6 +199,7 @@ void ShipFrame() {
     }
     if (MenuPress(LATCH_CONFIRM)) {
         ShipType = MenuCursor + 1;
+        PracticeStage = 0;
         MenuCursor = 0;
         CursorY = 0;
         ShotTimer = 0;
@@ -226,8 +233,9 @@ void FrontEndFrame() {
     const int fade = FrameCounter - LOGO_END_FRAME < 100 ? FrameCounter - LOGO_END_FRAME : 100;
     EngineInterface->Channel_SetVolume(BgmChannel, ScalePercent(BgmVolume, fade));
 
-    const bool backdrop = GameMode <= 5;
+    const bool backdrop = GameMode <= MODE_FRONT_END_LAST;
     if (backdrop) DrawBackdrop();
     if (GameMode >= MODE_TITLE && GameMode <= MODE_DISPLAY) SCREENS[GameMode]();
+    if (GameMode == MODE_PRACTICE) PracticeMenuFrame();
     if (backdrop) DrawScreenFrame();
 }

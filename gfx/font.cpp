@@ -153,3 +153,25 @@ void hgeFont::SetZ(float z) {
     for (hgeSprite* letter : letters)
         if (letter) letter->SetZ(z);
 }
+
+float FontTextWidth(const hgeFont* font, const char* text) {
+    float w = 0;
+    if (!font) return w;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c)
+        if (font->letters[*c]) w += font->letters[*c]->GetWidth() - 2;
+    return w;
+}
+
+void DrawFontText(hgeFont* font, const char* text, float x, float y, uint32_t colour, float z) {
+    if (!font) return;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
+        hgeSprite* letter = font->letters[*c];
+        if (!letter) continue;
+        letter->SetColor(colour);
+        letter->SetZ(z);
+        letter->Render(x, y);
+        letter->SetColor(font->dwCol);
+        letter->SetZ(font->fZ);
+        x += letter->GetWidth() - 2;
+    }
+}

@@ -28,3 +28,8 @@ public:
     float fZ = 0.5f;
     int nBlend = BLEND_COLORMUL_ALPHABLEND;
 };
+
+// A line of text in the font's letters: its width, and drawing it with its
+// top left at x, y (the letters' colour and depth are put back afterwards).
+float FontTextWidth(const hgeFont* font, const char* text);
+void DrawFontText(hgeFont* font, const char* text, float x, float y, uint32_t colour, float z);

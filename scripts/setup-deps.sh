@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
-  libzip-dev libstb-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
+  libzip-dev zlib1g-dev libstb-dev libmpg123-dev libpng-dev libjpeg62-turbo-dev
   libgtest-dev
   xvfb xauth zip unzip
   python3 python3-pil python3-numpy python3-mido fluidsynth timgm6mb-soundfont vorbis-tools lame sox fonts-dejavu-core

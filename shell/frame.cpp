@@ -18,10 +18,13 @@
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "shell/replay.h"
+#include "shell/replay_viewer.h"
 #include "stages/stages.h"
 
 bool FrameFunc() {
     KeepFullscreenChoice();
+    if (ReplayViewerHoldsClock()) return QuitFlag != 0;
     if (PauseState == 0) FrameCounter += 1;
     if (Lives == -2) return true;
     return QuitFlag != 0;
@@ -70,6 +73,7 @@ void PlayFrame() {
         EnterPause();
     }
     if (StageClearFlag == 1) StageClearFrame();
+    DrawReplayViewerLine();
     EngineInterface->Gfx_EndScene();
 }
 
@@ -90,19 +94,22 @@ int FrameRateForFrame() {
 }
 
 bool RenderFunc() {
-    EngineInterface->System_SetState(HGE_FPS, FrameRateForFrame());
+    if (ReplayViewerFrame()) return false;
+    EngineInterface->System_SetState(HGE_FPS, ReplayViewerFrameRate(FrameRateForFrame()));
     EngineInterface->Gfx_BeginScene();
+    // The one point of the frame where its input is taken (or replayed).
+    ReplayFrameStart();
     RefreshInputLatches();
     if (GameMode <= MODE_FRONT_END_LAST) {
         EngineInterface->Gfx_Clear(0xFF000000);
         FrontEndFrame();
+        DrawReplayViewerLine();
         EngineInterface->Gfx_EndScene();
-        return false;
-    }
-    if (GameMode == MODE_PLAY && PauseState > 0) {
+    } else if (GameMode == MODE_PLAY && PauseState > 0) {
         PauseMenuFrame();
-        return false;
+    } else {
+        PlayFrame();
     }
-    PlayFrame();
+    ReplayFrameEnd();
     return false;
 }

@@ -8,6 +8,7 @@
 #include "core/display_settings.h"
 #include "core/menu_state.h"
 #include "core/pad_settings.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
@@ -40,7 +41,7 @@ const StateGroup* const GAME_STATE[] = {
     &PlayerState,      &BombHyperState,       &ItemState,     &FieldState,      &SoundState,
     &ShotState,        &EffectState,          &EnemyState,    &KitState,        &BulletState,
     &LayerState,       &StageState,           &AngleState,    &ShipLiveryState, &SoundPlaceState,
-    &PadSettingsState, &DisplaySettingsState,
+    &PadSettingsState, &DisplaySettingsState, &PracticeState,
 };
 
 }  // namespace

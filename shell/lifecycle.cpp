@@ -3,9 +3,11 @@
 #include "shell/lifecycle.h"
 
 #include "shell/loading.h"
+#include "shell/replay.h"
 
 #include "core/input.h"
 #include "core/menu_state.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -43,13 +45,15 @@ void FreeTexture(HTEXTURE& tex) {
 void NewGame() {
     FreezeFlag = 0;
     if (GameMode != MODE_PLAY) return;
+    ReplayGameBegins();
+    RenewEntitySpritePools();
     if (StartStage >= 7 || StartStage <= 0) StartStage = 1;
-    StageNumber = StartStage;
+    StageNumber = PracticeStage > 0 ? PracticeStage : StartStage;
     if (Difficulty == 0) {
         Difficulty = 1;
         EasyFlag = 1;
     }
-    SeedRandFromClock();
+    SeedRand(ReplayGameSeed(ClockSeed()));
     ClearBonusCount = 0.0f;
     StageStart();
 
@@ -93,6 +97,7 @@ void StageStart() {
     LayerCount = 0;
     if (HyperLevel > 0) HyperLevel -= 1;
     FrameCounter = -64;
+    NotePracticeStageReached(StageNumber);
     LoadStageTextures(StageNumber);
     if (StageNumber == 7) {
         FreezeFlag = 1;

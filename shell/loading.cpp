@@ -29,6 +29,21 @@ void CreateEntitySpritePools() {
 
 }  // namespace
 
+void RenewEntitySpritePools() {
+    ReleaseSlotSprites(BulletTable);
+    ResetSlotsKeepingSprites(BulletTable);
+    ReleaseSlotSprites(EnemyTable);
+    ResetSlotsKeepingSprites(EnemyTable);
+    ReleaseSlotSprites(EffectTable);
+    ResetSlotsKeepingSprites(EffectTable);
+    ReleaseSlotSprites(ShotTable);
+    ResetSlotsKeepingSprites(ShotTable);
+    ReleaseSlotSprites(ItemTable);
+    ResetSlotsKeepingSprites(ItemTable);
+    TableRules<BackgroundLayerRecords>::Reset(&BackgroundLayers);
+    CreateEntitySpritePools();
+}
+
 void RunLoadingSchedule(int logoFrame) {
     if (logoFrame == 200) {
         CreateHudSprites();

@@ -8,10 +8,12 @@
 #include "engine/platform.h"
 
 #include "core/display_settings.h"
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "shell/frame.h"
+#include "shell/replay.h"
 
 #ifndef KESTRELUNE_PACK_PASSWORD
 #error "KESTRELUNE_PACK_PASSWORD must be set by the build"
@@ -121,6 +123,7 @@ bool GameStartUp() {
         StartUpFailed = true;
         return false;
     }
+    LoadPracticeRecord();
     LogoTexture = EngineInterface->Texture_Load("Graphics/logo.png");
     TextFont = new hgeFont("Graphics/font0.fnt", false);
     TextFont->SetZ(0.1f);
@@ -131,6 +134,7 @@ bool GameStartUp() {
 }
 
 void GameShutDown() {
+    if (EngineInterface) ReplayShutDown();
     if (EngineInterface) EngineInterface->Release();
     EngineInterface = nullptr;
 }

@@ -1,5 +1,26 @@
 # Runs a tool in an empty working folder (no pack, so the run does not depend
-# on the generated pictures) and compares the StateHash it prints.
+# on the generated pictures) and compares the StateHash it prints; then plays
+# the replay file the run recorded and compares the state it ends in.
+# Every game the run played was recorded: the last one, played back from its
+# file in a fresh folder, must end in the state the recording ended in.
+string(REGEX MATCH "ReplaySaved=([^\n]+)" saved "${err}")
+if(saved)
+  set(replay_file "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "ReplayEndHash=([0-9a-f]+)" found "${err}")
+  set(end_hash "${CMAKE_MATCH_1}")
+  file(REMOVE_RECURSE "${WORKDIR}-playback")
+  file(MAKE_DIRECTORY "${WORKDIR}-playback")
+  execute_process(COMMAND "${TOOL}" --workdir "${WORKDIR}-playback" --replay "${replay_file}" --state
+    OUTPUT_VARIABLE played ERROR_VARIABLE played_err RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "Playing back ${replay_file} failed (${rc}):\n${played_err}")
+  endif()
+  string(REGEX MATCH "StateHash=([0-9a-f]+)" found "${played}")
+  if(NOT CMAKE_MATCH_1 STREQUAL end_hash)
+    message(FATAL_ERROR "The replay played back to StateHash ${CMAKE_MATCH_1}, recorded ${end_hash}:\n${played}")
+  endif()
+  file(REMOVE_RECURSE "${WORKDIR}-playback")
+endif()
 file(REMOVE_RECURSE "${WORKDIR}")
 file(MAKE_DIRECTORY "${WORKDIR}")
 set(args --workdir "${WORKDIR}" --frames ${FRAMES} --seed ${SEED} --state)

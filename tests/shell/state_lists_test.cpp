@@ -39,6 +39,11 @@ const std::map<std::string, std::string> NOT_GAME_STATE = {
     {"BehaviourStandIn", "a tool's hook"},
     {"StandIn", "a tool's hook"},
     {"FrameCounterAlways", "a tool's setting"},
+    // Replays watch the game from outside: what they keep must never be in
+    // its digest, or recording a game would change it.
+    {"recorder", "the replay being recorded: the game's input and hashes, no part of it"},
+    {"player", "the replay being played back, and how far"},
+    {"viewer", "the replay viewer's own keys (pause, leaving)"},
 };
 
 std::string Strip(std::string name) {

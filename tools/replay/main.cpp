@@ -9,7 +9,8 @@ const char* const USAGE =
     "usage: kestrelune-replay --workdir DIR --frames N [--input FILE] [--seed S]\n"
     "       [--backend headless|sdl] [--screenshot FRAME:PATH]... [--state] [--frame-times FILE]\n"
     "       [--audio-out FILE]\n"
-    "       [--stage N] [--clock F] [--pilot] [--keep-lives] [--expect-clears A-B]\n";
+    "       [--stage N] [--clock F] [--pilot] [--keep-lives] [--expect-clears A-B]\n"
+    "       kestrelune-replay --workdir DIR --replay FILE [--state] [--backend headless|sdl] [--screenshot F:PATH]\n";
 
 const char* const HELP =
     "\n"
@@ -25,7 +26,10 @@ const char* const HELP =
     "  --backend headless|sdl headless (the default: no window) or sdl (a window; without a display\n"
     "                         run it under xvfb-run -a, or name SDL_VIDEODRIVER=offscreen)\n"
     "  --screenshot FRAME:PATH  a PNG of the screen after that frame (needs --backend sdl)\n"
-    "  --state                print Name=value lines and the StateHash at the end\n"
+    "  --state                print Name=value lines and the StateHash at the end (and, when a game\n"
+    "                         was recorded, ReplaySaved=FILE and ReplayEndHash=HASH on standard error)\n"
+    "  --replay FILE          play a replay file (replays/ of the data folder) from its start, checking\n"
+    "                         its hashes; the run ends with it (exit status 1 when it does not reproduce)\n"
     "  --frame-times FILE     one line a frame: frame sim_us draw_us present_us\n"
     "  --stage N              test aid: once a game is in play, move it to stage N (1..7, 8 the ending)\n"
     "  --clock F              test aid: set the stage clock to F once its lead-in is over\n"

@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "core/display_settings.h"
+#include "core/practice.h"
 #include "core/settings.h"
 #include "core/stage_state.h"
 #include "core/state.h"
@@ -25,6 +26,8 @@
 #include "playfield/player.h"
 #include "shell/game_state.h"
 #include "shell/lifecycle.h"
+#include "shell/replay.h"
+#include "shell/replay_viewer.h"
 #include "shell/startup.h"
 #include "tools/replay/pilot.h"
 
@@ -231,6 +234,8 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
             if (!value(options.frameTimesFile)) return false;
         } else if (a == "--audio-out") {
             if (!value(options.audioOutFile)) return false;
+        } else if (a == "--replay") {
+            if (!value(options.replayFile)) return false;
         } else if (a == "--state") {
             options.printState = true;
         } else {
@@ -241,6 +246,16 @@ bool ParseReplayArgs(const std::vector<std::string>& args, ReplayOptions& option
     if (options.workdir.empty()) {
         error = "--workdir DIR is required";
         return false;
+    }
+    if (!options.replayFile.empty()) {
+        if (!options.inputFile.empty() || options.pilot || options.stage || options.clock >= 0 || options.hasSeed ||
+            options.keepLives) {
+            error =
+                "--replay plays the file's own input and seed: no --input, --seed, --pilot, --stage, --clock "
+                "or --keep-lives with it";
+            return false;
+        }
+        if (options.frames < 0) options.frames = 1000000000;
     }
     if (options.frames < 0) {
         error = "--frames N is required";
@@ -392,6 +407,22 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     }
 
     Engine_SelectBackend(options.backend);
+    bool keepLives = options.keepLives;
+    if (!options.replayFile.empty()) {
+        std::string why;
+        const std::string path =
+            options.replayFile[0] == '/' ? options.replayFile : std::string(cwd) + "/" + options.replayFile;
+        if (!StartReplayPlayback(path, true, why)) {
+            err << "kestrelune-replay: " << options.replayFile << " refused: " << why << "\n";
+            return 1;
+        }
+        keepLives = (PlaybackReplay().flags & REPLAY_KEEP_LIVES) != 0;
+        // In a window, as the game shows it.
+        ShowReplayViewer(options.backend == Backend::Sdl);
+    }
+    SetReplayAids(options.keepLives ? REPLAY_KEEP_LIVES : 0);
+    // Runs that move the game by hand are no game a replay could repeat.
+    SetReplayRecording(options.replayFile.empty() && options.stage == 0 && options.clock < 0);
     if (options.hasSeed) SetRandSeedOverride(true, options.seed);
     int status = 0;
     const int frames = options.frames;
@@ -414,6 +445,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             }
         }
         if (frame > frames) return false;
+        if (!options.replayFile.empty() && ReplayPlaybackOver()) return false;
         if (frame == 1 && audioOut) headless::CaptureAudio(audioOut);
         ApplyInputForFrame(rules, frame);
         if (options.stage > 0 && !jumped && GameMode == MODE_PLAY && PauseState == 0) {
@@ -431,7 +463,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             TrackProgress(progress, frame);
             if (options.stopAtTitle && progress.titleFrame > 0) return false;
         }
-        if (options.keepLives) KeepLivesFrame();
+        if (keepLives) KeepLivesFrame();
         if (options.pilot) PilotFrame();
         if (options.beforeFrame) options.beforeFrame(frame);
         return true;
@@ -459,8 +491,29 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
             status = 1;
         }
     }
+    if (!options.replayFile.empty() && !ReplayPlaybackOver()) {
+        err << "kestrelune-replay: the run ended at frame " << ReplayPlaybackFrame() << " of the replay's "
+            << PlaybackReplay().frames << "\n";
+        status = 1;
+    }
     if (options.printState) out << StateReport();
     GameShutDown();
+    if (!options.replayFile.empty()) {
+        if (!ReplayPlaybackOk()) {
+            err << "kestrelune-replay: " << ReplayPlaybackMessage() << "\n";
+            status = 1;
+        } else if (options.printState) {
+            out << "ReplayFrames=" << PlaybackReplay().frames << "\n";
+        }
+    } else if (!LastSavedReplay().empty() && options.printState) {
+        // On standard error: the state lines of two runs of one script stay equal.
+        char hash[24];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(LastSavedReplayHash()));
+        err << "ReplaySaved=" << options.workdir << "/" << LastSavedReplay() << "\nReplayEndHash=" << hash << "\n";
+    }
+    SetReplayRecording(true);
+    ShowReplayViewer(false);
+    PracticeRecordLocked = false;
     Engine_SetFrameHook(nullptr);
     Engine_ReleaseAllKeys();
     Engine_SetFocus(true);

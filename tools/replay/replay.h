@@ -62,6 +62,8 @@ struct ReplayOptions {
     // With expectFirst: end the run as soon as it is back at the title after
     // the ending, however many frames are left (the full-run benchmark).
     bool stopAtTitle = false;
+    // A replay file to play instead of scripted keys (--frames then optional).
+    std::string replayFile;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
 };
