@@ -176,6 +176,10 @@ int PadControlHeld() { return currentEngine ? currentEngine->PadControlHeld() : 
 
 FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
 
+void Engine_TimeDrawingApart(bool on) { Engine_Control().timeDrawingApart = on; }
+
+void Engine_RunUnpaced(bool on) { Engine_Control().unpaced = on; }
+
 bool Engine_SaveScreenshot(const char* path) {
     if (!currentEngine) return false;
     return currentEngine->SaveScreen(path);
@@ -494,17 +498,16 @@ int EngineCore::PadControlHeld() const { return BackendPadControlHeld(); }
 bool EngineCore::RunCallbacks() {
     using Clock = std::chrono::steady_clock;
     ++framesRun_;
-    endSceneUs_ = 0;
+    drawUs_ = presentUs_ = 0;
     const auto t0 = Clock::now();
     bool quit = frameFunc_ && frameFunc_();
-    const auto t1 = Clock::now();
     if (!quit && renderFunc_) renderFunc_();
-    const auto t2 = Clock::now();
+    const auto t1 = Clock::now();
     FrameTimes& times = Engine_Control().lastFrameTimes;
     times.frame = framesRun_;
-    times.simUs = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    times.presentUs = endSceneUs_;
-    times.drawUs = std::max(0.0, std::chrono::duration<double, std::micro>(t2 - t1).count() - endSceneUs_);
+    times.drawUs = drawUs_;
+    times.presentUs = presentUs_;
+    times.simUs = std::max(0.0, std::chrono::duration<double, std::micro>(t1 - t0).count() - drawUs_ - presentUs_);
     return quit;
 }
 

@@ -34,6 +34,8 @@ struct EngineControl {
     bool injectedKeys[256] = {};
     bool focusOverride = true;  // false: the game window is never in front
     FrameTimes lastFrameTimes;
+    bool timeDrawingApart = false;
+    bool unpaced = false;
     // The virtual key each pad control holds (engine/platform.h), set by the
     // game from its pad bindings; these defaults are the game's default keys.
     int padKeys[PAD_CONTROL_COUNT] = {38, 40, 37, 39, 90, 88, 67, 16, 0, 0, 27, 0};
@@ -167,8 +169,9 @@ protected:
     std::string title_ = "Kestrelune";
     bool initiated_ = false;
     int measuredFps_ = 0;
-    // Time spent in Gfx_EndScene this frame; the backend adds to it.
-    double endSceneUs_ = 0;
+    // Time spent in Gfx_EndScene this frame, drawing and presenting; the
+    // backend adds to them.
+    double drawUs_ = 0, presentUs_ = 0;
 
     Mixer mixer_;
 

@@ -13,6 +13,7 @@ namespace {
 
 const GlRenderer* liveRenderer = nullptr;
 FillFloor fillFloor = FillFloor::Off;
+bool skipDrawing = false;
 
 const char* const kVertexShader = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
@@ -138,6 +139,8 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
 GlFrameStats GlRenderer_LastFrameStats() { return liveRenderer ? liveRenderer->LastFrameStats() : GlFrameStats{}; }
 
 void GlRenderer_SetFillFloor(FillFloor floor) { fillFloor = floor; }
+
+void GlRenderer_SetSkipDrawing(bool skip) { skipDrawing = skip; }
 
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
@@ -388,6 +391,10 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
+    if (skipDrawing) {
+        ++stats_.quads;
+        return;
+    }
     if (static_cast<int>(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
     const bool alphaAdd = blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD;
@@ -511,6 +518,10 @@ void GlRenderer::EndFrame() {
     hasFrame_ = true;
     lastStats_ = stats_;
 }
+void GlRenderer::Finish() {
+    if (ready_) glFinish();
+}
+
 void GlRenderer::Present(int drawableWidth, int drawableHeight, int scaleMode) {
     if (!ready_ || inFrame_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -28,6 +28,9 @@ GlFrameStats GlRenderer_LastFrameStats();
 // scaled). Off by default.
 enum class FillFloor { Off, Nearest, Filtered };
 void GlRenderer_SetFillFloor(FillFloor floor);
+// Benchmark aid: count the quads handed over but draw none of them, for the
+// frames a benchmark passes through on its way to the ones it times.
+void GlRenderer_SetSkipDrawing(bool skip);
 
 // Where the picture goes in a window: scaled to fit, centred, black bars.
 struct Letterbox {
@@ -54,6 +57,8 @@ public:
     void AddQuad(const hgeQuad& quad, unsigned glTexture);
     // Draws what is pending and keeps the picture as the finished frame.
     void EndFrame();
+    // Waits until the driver has drawn everything queued.
+    void Finish();
     // Scales the finished frame into the window's framebuffer.
     void Present(int drawableWidth, int drawableHeight, int scaleMode = 0);
     // The finished frame as RGBA8, row 0 at the top, alpha 255.
