@@ -106,6 +106,8 @@ public:
     }
 
 protected:
+    bool BackendReadsAhead() const override { return true; }
+
     bool BackendInit() override {
         // llvmpipe allocates and frees scratch memory for every draw call.
         // glibc would give the freed top of the heap back to the kernel each

@@ -248,6 +248,7 @@ void EngineCore::FreeAllResources() {
     for (size_t i = 0; i < textures_.size(); ++i) {
         if (textures_[i].used) Texture_Free(static_cast<HTEXTURE>(i + 1));
     }
+    prefetch_.Stop();
     pack_.reset();
 }
 
@@ -395,7 +396,9 @@ void EngineCore::System_Snapshot(const char* filename) {
 }
 
 bool EngineCore::Resource_AttachPack(const char* filename, const char* password) {
+    prefetch_.Stop();
     pack_ = Pack::Open(filename, password, &lastPackProblem);
+    if (pack_ && BackendReadsAhead()) prefetch_.Start(filename, password ? password : "");
     return pack_ != nullptr;
 }
 
@@ -403,7 +406,7 @@ void* EngineCore::Resource_Load(const char* filename, uint32_t* size) {
     if (size) *size = 0;
     if (!filename) return nullptr;
     std::vector<uint8_t> bytes;
-    bool found = pack_ && pack_->Read(filename, bytes);
+    bool found = prefetch_.Take(filename, bytes) || (pack_ && pack_->Read(filename, bytes));
     if (!found) {
         std::string path(filename);
         for (char& c : path)

@@ -26,6 +26,7 @@
 #include "engine/hge.h"
 #include "engine/mixer.h"
 #include "engine/pack.h"
+#include "engine/prefetch.h"
 #include "engine/platform.h"
 
 // Settings made by tools before or while the engine runs (engine/backend.h).
@@ -147,6 +148,9 @@ protected:
     virtual int BackendPadControlHeld() const { return -1; }
     // Right before a frame's callbacks run: the last moment to read input.
     virtual void BackendBeforeFrame() {}
+    // Whether an attached pack is read ahead on a thread: a windowed game
+    // has frames to keep; a headless run has none.
+    virtual bool BackendReadsAhead() const { return false; }
     // Serialise mixer access with the audio device's thread.
     virtual void BackendLockAudio() {}
     virtual void BackendUnlockAudio() {}
@@ -196,6 +200,7 @@ private:
     std::set<std::string> reportedResources_;
 
     std::unique_ptr<Pack> pack_;
+    PackPrefetch prefetch_;
     FILE* logFile_ = nullptr;
     bool logRefused_ = false;      // kestrelune.log is not a regular file
     std::string snapshotFailure_;  // the last reason a pause picture was not written

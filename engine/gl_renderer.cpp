@@ -20,6 +20,7 @@ layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in int aMode;
+layout(location = 4) in float aDepth;
 uniform vec2 uScreen;
 out vec4 vColor;
 flat out vec4 vFlatColor;
@@ -30,7 +31,7 @@ void main() {
     vFlatColor = aColor;
     vUv = aUv;
     vMode = aMode;
-    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
+    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, aDepth, 1.0);
 }
 )";
 
@@ -119,7 +120,7 @@ GLuint CompileShader(GLenum type, const char* source) {
     return shader;
 }
 
-bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
+bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint* depth = nullptr) {
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -128,9 +129,16 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     return ok;
 }
 
@@ -242,6 +250,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tx)));
     glEnableVertexAttribArray(3);
     glVertexAttribIPointer(3, 1, GL_INT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, depth)));
     std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const uint16_t base = static_cast<uint16_t>(q * 4);
@@ -252,10 +262,11 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
 
-    if (!MakeTarget(width, height, sceneFbo_, sceneColor_) || !MakeTarget(width, height, finishedFbo_, finishedColor_))
+    if (!MakeTarget(width, height, sceneFbo_, sceneColor_, &sceneDepth_) || !MakeTarget(width, height, finishedFbo_, finishedColor_))
         return fail("offscreen framebuffer incomplete");
 
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -340,9 +351,10 @@ void GlRenderer::Shutdown() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (finishedFbo_) glDeleteFramebuffers(1, &finishedFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     if (finishedColor_) glDeleteTextures(1, &finishedColor_);
     linearSampler_ = nearestSampler_ = 0;
-    vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = finishedFbo_ = finishedColor_ = 0;
+    vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = sceneDepth_ = finishedFbo_ = finishedColor_ = 0;
     ready_ = inFrame_ = hasFrame_ = false;
     vertices_.clear();
     batches_.clear();
@@ -362,7 +374,20 @@ void GlRenderer::BeginFrame() {
     boundProgram_ = ~0u;
     blendSet_ = false;
     blending_ = -1;
+    depthTesting_ = -1;
     inFrame_ = true;
+    ClearDepth();
+}
+
+// Each quad of a frame lies nearer than every quad before it, so a run of
+// opaque quads drawn last to first with the depth test shades each pixel once
+// and leaves the picture it would have in order.
+void GlRenderer::ClearDepth() {
+    glDepthMask(GL_TRUE);
+    depthTesting_ = -1;
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    frameQuads_ = 0;
 }
 
 void GlRenderer::Clear(uint32_t argb) {
@@ -371,6 +396,7 @@ void GlRenderer::Clear(uint32_t argb) {
     glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
                  static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    ClearDepth();
 }
 
 // Unrotated, unscaled and on whole pixels: every pixel centre falls on a
@@ -391,10 +417,9 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
-    if (skipDrawing) {
-        ++stats_.quads;
-        return;
-    }
+    ++stats_.quads;
+    // With alpha 0 at every corner no blend mode changes a pixel.
+    if (skipDrawing || ((quad.v[0].col | quad.v[1].col | quad.v[2].col | quad.v[3].col) >> 24) == 0) return;
     if (static_cast<int>(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
     const bool alphaAdd = blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD;
@@ -407,20 +432,27 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
-    const bool big = (x1 - x0) * (y1 - y0) >= kBigQuadArea;
+    const float area = (x1 - x0) * (y1 - y0);
+    const bool big = area >= kBigQuadArea;
     const bool nearest = big && glTexture != 0 && DrawnOneToOne(quad, glTexture);
-    // Alpha 1 everywhere: blending would give the source colour itself, and
-    // llvmpipe drops whatever an unblended quad covers whole tiles of.
-    bool opaque = big && !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
-    for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
     const int quadIndex = static_cast<int>(vertices_.size() / 4);
     int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
     if (glTexture == 0) mode |= MODE_UNTEXTURED;
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    // Alpha 1 everywhere: blending would give the source colour itself, so
+    // the quad may go unblended and take its turn in a depth-tested run; and
+    // llvmpipe drops whatever an unblended quad covers whole tiles of. A run
+    // starts at a quad of some size and takes any after it on the same
+    // texture, so runs of small sprites keep sharing their draws.
+    bool opaqueColour = !alphaAdd;
+    for (const hgeVertex& v : quad.v) opaqueColour = opaqueColour && (v.col >> 24) == 0xFF;
+    bool opaque = opaqueColour;
+    const bool joinsRun = last && last->opaque && last->texture == glTexture && last->program == program;
+    opaque = opaque && (area >= kOpaqueRunArea || joinsRun) && RegionOpaque(quad, glTexture);
     if (last && last->texture == glTexture && last->program == program && last->nearest == nearest &&
         last->opaque == opaque) {
         last->small = last->small && !big;
-    } else if (last && last->small && !big && !last->nearest && !last->opaque) {
+    } else if (last && last->small && !big && !last->nearest && !last->opaque && !opaque) {
         // Small quads after small quads: one draw on up to two textures.
         if (glTexture != 0 && last->texture == 0) {
             last->texture = glTexture;
@@ -444,13 +476,21 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
         last->flatColor = last->flatColor && flatColor;
     else
         batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big, flatColor});
-    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode});
+    if (nearest && opaqueColour) NoteOccluder(quad, glTexture, quadIndex);
+    ++frameQuads_;
+    const float depth = std::max(-1.0f, 1.0f - static_cast<float>(frameQuads_) * kDepthStep);
+    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode, depth});
     ++batches_.back().quadCount;
-    ++stats_.quads;
 }
 
 void GlRenderer::Flush() {
     if (vertices_.empty()) return;
+    for (const Batch& batch : batches_) {
+        if (!batch.opaque) continue;
+        Vertex* first = &vertices_[static_cast<size_t>(batch.firstQuad) * 4];
+        for (int a = 0, b = batch.quadCount - 1; a < b; ++a, --b)
+            std::swap_ranges(first + a * 4, first + a * 4 + 4, first + b * 4);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the old storage so the driver never waits on the last draw.
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
@@ -464,47 +504,148 @@ void GlRenderer::Flush() {
         blendSet_ = true;
         ++stats_.stateChanges;
     }
-    for (const Batch& batch : batches_) {
-        // The fill floor blends every quad, as the game asks.
-        const bool blend = !batch.opaque || fillFloor != FillFloor::Off;
-        if (static_cast<int>(blend) != blending_) {
-            if (blend)
-                glEnable(GL_BLEND);
-            else
-                glDisable(GL_BLEND);
-            blending_ = blend;
-            ++stats_.stateChanges;
+    // Each draw is cut to what the occluders after it leave showing.
+    scissors_.assign(batches_.size(), Occluder{0, 0, 0, width_, height_});
+    Occluder visible{0, 0, 0, width_, height_};
+    size_t next = occluders_.size();
+    for (size_t b = batches_.size(); b-- > 0;) {
+        const int end = batches_[b].firstQuad + batches_[b].quadCount;
+        for (; next > 0 && occluders_[next - 1].quadIndex >= end; --next) {
+            const Occluder& o = occluders_[next - 1];
+            visible.left = std::max(visible.left, o.left), visible.top = std::max(visible.top, o.top);
+            visible.right = std::min(visible.right, o.right), visible.bottom = std::min(visible.bottom, o.bottom);
         }
-        const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
-        const unsigned program = programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
-        if (program != boundProgram_) {
-            glUseProgram(program);
-            boundProgram_ = program;
-            ++stats_.stateChanges;
-        }
-        const unsigned textures[2] = {batch.texture, batch.texture2};
-        for (int u = 0; u < 2; ++u) {
-            if (textures[u] == 0) continue;
-            if (textures[u] != boundTextures_[u]) {
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-                glBindTexture(GL_TEXTURE_2D, textures[u]);
-                boundTextures_[u] = textures[u];
-                ++stats_.stateChanges;
-            }
-            const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
-            const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
-            if (sampler != boundSamplers_[u]) {
-                glBindSampler(static_cast<GLuint>(u), sampler);
-                boundSamplers_[u] = sampler;
-                ++stats_.stateChanges;
-            }
-        }
-        glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
-        ++stats_.drawCalls;
+        scissors_[b] = visible;
     }
+    // Consecutive opaque draws go last to first, each one's quads reversed
+    // (done before the upload): the nearest is shaded first.
+    for (size_t i = 0; i < batches_.size();) {
+        size_t end = i + 1;
+        if (batches_[i].opaque)
+            while (end < batches_.size() && batches_[end].opaque) ++end;
+        if (batches_[i].opaque)
+            for (size_t j = end; j-- > i;) Draw(batches_[j], scissors_[j]);
+        else
+            Draw(batches_[i], scissors_[i]);
+        i = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    scissoring_ = false;
     vertices_.clear();
     batches_.clear();
+    occluders_.clear();
+}
+
+// A quad drawn texel for pixel with alpha 1 at its corners: its bands of
+// fully opaque texels that run the whole height or width of the screen
+// hide whatever came before them there.
+void GlRenderer::NoteOccluder(const hgeQuad& quad, unsigned glTexture, int quadIndex) {
+    if (glTexture >= textures_.size()) return;
+    const TextureInfo& t = textures_[glTexture];
+    const hgeVertex* v = quad.v;
+    const int x0 = static_cast<int>(std::nearbyint(v[0].x)), x1 = static_cast<int>(std::nearbyint(v[1].x));
+    const int y0 = static_cast<int>(std::nearbyint(v[0].y)), y1 = static_cast<int>(std::nearbyint(v[3].y));
+    const int u0 = static_cast<int>(std::nearbyint(v[0].tx * static_cast<float>(t.width)));
+    const int t0 = static_cast<int>(std::nearbyint(v[0].ty * static_cast<float>(t.height)));
+    const int u1 = static_cast<int>(std::nearbyint(v[1].tx * static_cast<float>(t.width)));
+    const int t1 = static_cast<int>(std::nearbyint(v[3].ty * static_cast<float>(t.height)));
+    // Upright and unmirrored, inside its texture (no repeats).
+    if (x1 <= x0 || y1 <= y0 || u1 - u0 != x1 - x0 || t1 - t0 != y1 - y0) return;
+    if (u0 < 0 || t0 < 0 || u1 > t.width || t1 > t.height) return;
+    Occluder o{quadIndex, 0, 0, width_, height_};
+    // Texels [a, b) of the quad's own, along x for columns or y for rows.
+    const auto columnsOpaque = [&](int a, int b, int rowA, int rowB) { return t.OpaqueWithin(u0 + a, t0 + rowA, u0 + b, t0 + rowB); };
+    const auto rowsOpaque = [&](int a, int b, int colA, int colB) { return t.OpaqueWithin(u0 + colA, t0 + a, u0 + colB, t0 + b); };
+    const int w = x1 - x0, h = y1 - y0;
+    if (y0 <= 0 && y1 >= height_) {
+        const int rowA = -y0, rowB = height_ - y0;  // the screen's rows of the quad
+        int k = 0;
+        if (x0 <= 0) {
+            while (k + kOpacityBlock <= w && columnsOpaque(k, k + kOpacityBlock, rowA, rowB)) k += kOpacityBlock;
+            o.left = std::max(0, x0 + k);
+        }
+        k = 0;
+        if (x1 >= width_) {
+            while (k + kOpacityBlock <= w && columnsOpaque(w - k - kOpacityBlock, w - k, rowA, rowB)) k += kOpacityBlock;
+            o.right = std::min(width_, x1 - k);
+        }
+    }
+    if (x0 <= 0 && x1 >= width_) {
+        const int colA = -x0, colB = width_ - x0;
+        int k = 0;
+        if (y0 <= 0) {
+            while (k + kOpacityBlock <= h && rowsOpaque(k, k + kOpacityBlock, colA, colB)) k += kOpacityBlock;
+            o.top = std::max(0, y0 + k);
+        }
+        k = 0;
+        if (y1 >= height_) {
+            while (k + kOpacityBlock <= h && rowsOpaque(h - k - kOpacityBlock, h - k, colA, colB)) k += kOpacityBlock;
+            o.bottom = std::min(height_, y1 - k);
+        }
+    }
+    if (o.left > 0 || o.top > 0 || o.right < width_ || o.bottom < height_) occluders_.push_back(o);
+}
+
+void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
+    if (visible.right <= visible.left || visible.bottom <= visible.top) return;  // hidden whole
+    const bool cut = visible.left > 0 || visible.top > 0 || visible.right < width_ || visible.bottom < height_;
+    if (cut) {
+        // GL counts rows from the bottom.
+        glScissor(visible.left, height_ - visible.bottom, visible.right - visible.left, visible.bottom - visible.top);
+        ++stats_.stateChanges;
+    }
+    if (cut != scissoring_) {
+        if (cut)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissoring_ = cut;
+    }
+    if (static_cast<int>(batch.opaque) != depthTesting_) {
+        if (batch.opaque)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        depthTesting_ = batch.opaque;
+        ++stats_.stateChanges;
+    }
+    // The fill floor blends every quad, as the game asks.
+    const bool blend = !batch.opaque || fillFloor != FillFloor::Off;
+    if (static_cast<int>(blend) != blending_) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending_ = blend;
+        ++stats_.stateChanges;
+    }
+    const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
+    const unsigned program = programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
+    if (program != boundProgram_) {
+        glUseProgram(program);
+        boundProgram_ = program;
+        ++stats_.stateChanges;
+    }
+    const unsigned textures[2] = {batch.texture, batch.texture2};
+    for (int u = 0; u < 2; ++u) {
+        if (textures[u] == 0) continue;
+        if (textures[u] != boundTextures_[u]) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+            glBindTexture(GL_TEXTURE_2D, textures[u]);
+            boundTextures_[u] = textures[u];
+            ++stats_.stateChanges;
+        }
+        const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
+        const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
+        if (sampler != boundSamplers_[u]) {
+            glBindSampler(static_cast<GLuint>(u), sampler);
+            boundSamplers_[u] = sampler;
+            ++stats_.stateChanges;
+        }
+    }
+    glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
+    ++stats_.drawCalls;
 }
 
 void GlRenderer::EndFrame() {
@@ -518,6 +659,7 @@ void GlRenderer::EndFrame() {
     hasFrame_ = true;
     lastStats_ = stats_;
 }
+
 void GlRenderer::Finish() {
     if (ready_) glFinish();
 }
@@ -568,10 +710,84 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (texture >= textures_.size()) textures_.resize(texture + 1);
-    bool opaque = rgba != nullptr;
-    for (size_t i = 3; opaque && i < static_cast<size_t>(width) * height * 4; i += 4) opaque = rgba[i] == 255;
-    textures_[texture] = TextureInfo{width, height, opaque};
+    TextureInfo& info = textures_[texture];
+    info = TextureInfo{width, height, rgba != nullptr, 0, 0, {}};
+    if (rgba) {
+        // Which blocks hold a texel short of alpha 255, summed from the top left.
+        info.blocksWide = (width + kOpacityBlock - 1) / kOpacityBlock;
+        info.blocksHigh = (height + kOpacityBlock - 1) / kOpacityBlock;
+        std::vector<uint8_t> seeThrough(static_cast<size_t>(info.blocksWide) * info.blocksHigh, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255)
+                    seeThrough[static_cast<size_t>(y / kOpacityBlock) * info.blocksWide + x / kOpacityBlock] = 1;
+        info.seeThroughSums.assign(static_cast<size_t>(info.blocksWide + 1) * (info.blocksHigh + 1), 0);
+        const int stride = info.blocksWide + 1;
+        for (int by = 0; by < info.blocksHigh; ++by)
+            for (int bx = 0; bx < info.blocksWide; ++bx)
+                info.seeThroughSums[static_cast<size_t>(by + 1) * stride + bx + 1] =
+                    seeThrough[static_cast<size_t>(by) * info.blocksWide + bx] +
+                    info.seeThroughSums[static_cast<size_t>(by) * stride + bx + 1] +
+                    info.seeThroughSums[static_cast<size_t>(by + 1) * stride + bx] -
+                    info.seeThroughSums[static_cast<size_t>(by) * stride + bx];
+        info.opaque = info.seeThroughSums.back() == 0;
+        if (info.opaque) info.seeThroughSums.clear();
+    }
     return texture;
+}
+
+// No see-through block among texels [x0, x1) x [y0, y1), all inside the texture.
+bool GlRenderer::TextureInfo::OpaqueWithin(int x0, int y0, int x1, int y1) const {
+    if (opaque) return true;
+    if (seeThroughSums.empty() || x0 >= x1 || y0 >= y1) return x0 >= x1 || y0 >= y1;
+    const int bx0 = x0 / kOpacityBlock, by0 = y0 / kOpacityBlock;
+    const int bx1 = (x1 - 1) / kOpacityBlock + 1, by1 = (y1 - 1) / kOpacityBlock + 1;
+    const int stride = blocksWide + 1;
+    const auto at = [&](int bx, int by) { return seeThroughSums[static_cast<size_t>(by) * stride + bx]; };
+    return at(bx1, by1) - at(bx0, by1) - at(bx1, by0) + at(bx0, by0) == 0;
+}
+
+// Every texel the quad can sample, its filter's neighbours and the texture's
+// repeats included, has alpha 255.
+bool GlRenderer::RegionOpaque(const hgeQuad& quad, unsigned glTexture) const {
+    if (glTexture == 0) return true;
+    if (glTexture >= textures_.size()) return false;
+    const TextureInfo& t = textures_[glTexture];
+    if (t.opaque) return true;
+    if (t.seeThroughSums.empty()) return false;
+    float u0 = quad.v[0].tx, u1 = u0, v0 = quad.v[0].ty, v1 = v0;
+    for (const hgeVertex& v : quad.v) {
+        u0 = std::min(u0, v.tx), u1 = std::max(u1, v.tx);
+        v0 = std::min(v0, v.ty), v1 = std::max(v1, v.ty);
+    }
+    if (!(std::fabs(u0) < 1e6f && std::fabs(u1) < 1e6f && std::fabs(v0) < 1e6f && std::fabs(v1) < 1e6f)) return false;
+    // A texel either side of the span covers the filter and any rounding.
+    const float w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    const float x0f = std::floor(u0 * w) - 1, x1f = std::ceil(u1 * w) + 1;
+    const float y0f = std::floor(v0 * h) - 1, y1f = std::ceil(v1 * h) + 1;
+    // Up to two pieces each way where the span wraps past an edge.
+    int xs[2][2], ys[2][2], nx = 0, ny = 0;
+    const auto split = [](float a, float b, int size, int (&out)[2][2], int& n) {
+        const int lo = static_cast<int>(a), hi = static_cast<int>(b);
+        if (hi - lo >= size) {  // all of it
+            out[n][0] = 0, out[n][1] = size, ++n;
+            return;
+        }
+        const int wrap = lo < 0 ? -((-lo + size - 1) / size) * size : (lo / size) * size;
+        const int l = lo - wrap, r = hi - wrap;
+        if (r <= size) {
+            out[n][0] = l, out[n][1] = r, ++n;
+        } else {
+            out[n][0] = l, out[n][1] = size, ++n;
+            out[n][0] = 0, out[n][1] = r - size, ++n;
+        }
+    };
+    split(x0f, x1f, t.width, xs, nx);
+    split(y0f, y1f, t.height, ys, ny);
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            if (!t.OpaqueWithin(xs[i][0], ys[j][0], xs[i][1], ys[j][1])) return false;
+    return true;
 }
 
 void GlRenderer::FreeTexture(unsigned glTexture) {
