@@ -445,14 +445,17 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
         // A caller handing over bytes in memory.
         data = const_cast<char*>(filename);
         length = size;
-    } else {
-        data = Resource_Load(filename, &length);
-        if (!data) return 0;
     }
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
-    const bool decoded = DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
-    if (!size) Resource_Free(data);
+    const bool ahead = !size && filename && prefetch_.TakePicture(filename, pixels, width, height);
+    if (!size && !ahead) {
+        data = Resource_Load(filename, &length);
+        if (!data) return 0;
+    }
+    const bool decoded =
+        ahead || DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
+    if (!size && !ahead) Resource_Free(data);
     if (!decoded) {
         ReportResourceOnce(size ? "(a picture in memory)" : filename,
                            "cannot be decoded (damaged, or not a PNG, JPEG or other picture this game reads)");

@@ -587,8 +587,13 @@ void GlRenderer::NoteOccluder(const hgeQuad& quad, unsigned glTexture, int quadI
 }
 
 void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
-    if (visible.right <= visible.left || visible.bottom <= visible.top) return;  // hidden whole
+    if (visible.right <= visible.left || visible.bottom <= visible.top) {
+        ++stats_.hiddenDraws;
+        return;
+    }
     const bool cut = visible.left > 0 || visible.top > 0 || visible.right < width_ || visible.bottom < height_;
+    stats_.cutDraws += cut;
+    stats_.depthDraws += batch.opaque;
     if (cut) {
         // GL counts rows from the bottom.
         glScissor(visible.left, height_ - visible.bottom, visible.right - visible.left, visible.bottom - visible.top);

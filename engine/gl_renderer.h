@@ -17,6 +17,9 @@ struct GlFrameStats {
     int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
     int mixedDraws = 0;    // draw calls of small quads in mixed blend modes or textures
+    int depthDraws = 0;    // draw calls of opaque quads, last to first under the depth test
+    int cutDraws = 0;      // draw calls cut to what opaque bands drawn after them leave showing
+    int hiddenDraws = 0;   // draw calls left out: wholly under such bands
 };
 
 // The last finished frame of the live renderer; zeros when there is none.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/pack.h"
+#include "engine/picture.h"
 
 PackPrefetch::~PackPrefetch() { Stop(); }
 
@@ -19,6 +20,7 @@ void PackPrefetch::Start(const std::string& path, const std::string& password) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.clear();
+        pictures_.clear();
         done_ = false;
     }
     thread_ = std::thread(&PackPrefetch::Run, this, path, password);
@@ -29,8 +31,21 @@ void PackPrefetch::Stop() {
     if (thread_.joinable()) thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
+    pictures_.clear();
     done_ = true;
 }
+
+namespace {
+
+// Decoded ahead too: the frame that loads it then only uploads it.
+bool IsPicture(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const char* ext = name.c_str() + dot + 1;
+    return strcasecmp(ext, "png") == 0 || strcasecmp(ext, "jpg") == 0 || strcasecmp(ext, "jpeg") == 0;
+}
+
+}  // namespace
 
 void PackPrefetch::Run(std::string path, std::string password) {
     // A reader of its own: libzip's archives are not shared between threads.
@@ -43,6 +58,12 @@ void PackPrefetch::Run(std::string path, std::string password) {
         if (name.empty() || name.back() == '/') continue;
         std::vector<uint8_t> bytes;
         if (!pack->Read(name.c_str(), bytes)) continue;
+        Picture picture;
+        if (IsPicture(name) && DecodePicture(bytes.data(), bytes.size(), picture.rgba, picture.width, picture.height)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pictures_.emplace(name, std::move(picture));
+            continue;
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         entries_.emplace(name, std::move(bytes));
     }
@@ -62,6 +83,18 @@ bool PackPrefetch::Take(const char* name, std::vector<uint8_t>& out) {
         out = std::move(it->second);
         entries_.erase(it);
     }
+    return true;
+}
+
+bool PackPrefetch::TakePicture(const char* name, std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!name) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) return false;
+    rgba = std::move(it->second.rgba);
+    width = it->second.width;
+    height = it->second.height;
+    pictures_.erase(it);
     return true;
 }
 

@@ -26,6 +26,8 @@ public:
     // The entry's bytes when read ahead (false: read it yourself). Music is
     // kept for the next start; anything else is handed over once.
     bool Take(const char* name, std::vector<uint8_t>& out);
+    // A picture entry decoded ahead, as RGBA, handed over once (false: load it yourself).
+    bool TakePicture(const char* name, std::vector<uint8_t>& rgba, int& width, int& height);
     // Waits until every entry has been read (tests and benchmarks).
     void WaitUntilDone();
 
@@ -41,4 +43,9 @@ private:
     std::condition_variable doneChanged_;
     bool done_ = true;
     std::map<std::string, std::vector<uint8_t>> entries_;  // by the name as asked for
+    struct Picture {
+        std::vector<uint8_t> rgba;
+        int width = 0, height = 0;
+    };
+    std::map<std::string, Picture> pictures_;
 };

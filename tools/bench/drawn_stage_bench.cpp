@@ -59,6 +59,7 @@ std::string PackBesideTool() {
 struct StagePass {
     std::vector<int> quads;  // per engine frame, from frame 1; -1 outside the stage's play
     int status = 0;
+    long long draws[4] = {};  // over the timed frames: all, depth-tested, cut, left out
 };
 
 // Plays stage `stage` from the menus to its clear. drawFrom: the first engine
@@ -89,6 +90,11 @@ StagePass PlayStage(const std::string& dir, int stage, int drawFrom, int drawTo,
         if (t.frame > 0 && t.frame < static_cast<int>(pass.quads.size()) && inStage) {
             pass.quads[t.frame] = GlRenderer_LastFrameStats().quads;
             if (ms && t.frame >= drawFrom && t.frame < drawTo) {
+                const GlFrameStats stats = GlRenderer_LastFrameStats();
+                pass.draws[0] += stats.drawCalls;
+                pass.draws[1] += stats.depthDraws;
+                pass.draws[2] += stats.cutDraws;
+                pass.draws[3] += stats.hiddenDraws;
                 (*ms)[t.frame - drawFrom] = BusyMs(t);
                 (*cpuMs)[t.frame - drawFrom] = ProcessCpuMs() - lastCpuMs;
             }
@@ -186,7 +192,9 @@ int RunDrawnStageBench(int onlyStage) {
     int status = 0;
     for (int stage = 1; stage <= STAGES; ++stage) {
         if (onlyStage > 0 && stage != onlyStage) continue;
-        const StagePass found = PlayStage(dir, stage, 0, 0, nullptr, nullptr);
+        // Once more when the window would not open (a display resetting as the last one closed).
+        StagePass found = PlayStage(dir, stage, 0, 0, nullptr, nullptr);
+        if (found.status != 0) found = PlayStage(dir, stage, 0, 0, nullptr, nullptr);
         const int from = BusiestStretch(found.quads);
         if (found.status != 0 || from < 0) {
             std::fprintf(stderr, "kestrelune-bench: stage %d had no stretch of %d frames\n", stage, STRETCH_FRAMES);
@@ -196,7 +204,8 @@ int RunDrawnStageBench(int onlyStage) {
         long long quads = 0;
         for (int f = from; f < from + STRETCH_FRAMES; ++f) quads += found.quads[f];
         std::vector<double> ms(STRETCH_FRAMES, 0.0), cpuMs(STRETCH_FRAMES, 0.0);
-        const StagePass drawn = PlayStage(dir, stage, from, from + STRETCH_FRAMES, &ms, &cpuMs);
+        StagePass drawn = PlayStage(dir, stage, from, from + STRETCH_FRAMES, &ms, &cpuMs);
+        if (drawn.status != 0) drawn = PlayStage(dir, stage, from, from + STRETCH_FRAMES, &ms, &cpuMs);
         int differ = 0;
         for (int f = from; f < from + STRETCH_FRAMES; ++f) differ += drawn.quads[f] != found.quads[f];
         if (drawn.status != 0 || differ) {
@@ -211,11 +220,14 @@ int RunDrawnStageBench(int onlyStage) {
         std::printf("stage_%d_frame_ms_p50=%.2f\nstage_%d_frame_ms_p99=%.2f\nstage_%d_frame_ms_max=%.2f\n", stage,
                     Percentile(ms, 0.50), stage, Percentile(ms, 0.99), stage,
                     *std::max_element(ms.begin(), ms.end()));
+        std::printf("stage_%d_draws_per_frame=%.1f depth_tested=%.1f cut=%.1f left_out=%.1f\n", stage,
+                    drawn.draws[0] / double(STRETCH_FRAMES), drawn.draws[1] / double(STRETCH_FRAMES),
+                    drawn.draws[2] / double(STRETCH_FRAMES), drawn.draws[3] / double(STRETCH_FRAMES));
         std::printf("stage_%d_cpu_ms_p50=%.2f stage_%d_cpu_ms_p99=%.2f\n", stage, Percentile(cpuMs, 0.50), stage,
                     Percentile(cpuMs, 0.99));
         std::fflush(stdout);
     }
-    if (onlyStage <= 0 && RunTitle(dir) != 0) status = 1;
+    if (onlyStage <= 0 && RunTitle(dir) != 0 && RunTitle(dir) != 0) status = 1;
     Engine_RunUnpaced(false);
     std::filesystem::remove_all(dir, ec);
     return status;
