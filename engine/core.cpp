@@ -453,8 +453,7 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
         data = Resource_Load(filename, &length);
         if (!data) return 0;
     }
-    const bool decoded =
-        ahead || DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
+    const bool decoded = ahead || DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
     if (!size && !ahead) Resource_Free(data);
     if (!decoded) {
         ReportResourceOnce(size ? "(a picture in memory)" : filename,

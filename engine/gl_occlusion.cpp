@@ -36,7 +36,7 @@ bool GlRenderer::RegionOpaque(const hgeQuad& quad, unsigned glTexture) const {
     const float y0f = std::floor(v0 * h) - 1, y1f = std::ceil(v1 * h) + 1;
     // Up to two pieces each way where the span wraps past an edge.
     int xs[2][2], ys[2][2], nx = 0, ny = 0;
-    const auto split = [](float a, float b, int size, int (&out)[2][2], int& n) {
+    const auto split = [](float a, float b, int size, int(&out)[2][2], int& n) {
         const int lo = static_cast<int>(a), hi = static_cast<int>(b);
         if (hi - lo >= size) {  // all of it
             out[n][0] = 0, out[n][1] = size, ++n;
@@ -77,8 +77,12 @@ void GlRenderer::NoteOccluder(const hgeQuad& quad, unsigned glTexture, int quadI
     if (u0 < 0 || t0 < 0 || u1 > t.width || t1 > t.height) return;
     Occluder o{quadIndex, 0, 0, width_, height_};
     // Texels [a, b) of the quad's own, along x for columns or y for rows.
-    const auto columnsOpaque = [&](int a, int b, int rowA, int rowB) { return t.OpaqueWithin(u0 + a, t0 + rowA, u0 + b, t0 + rowB); };
-    const auto rowsOpaque = [&](int a, int b, int colA, int colB) { return t.OpaqueWithin(u0 + colA, t0 + a, u0 + colB, t0 + b); };
+    const auto columnsOpaque = [&](int a, int b, int rowA, int rowB) {
+        return t.OpaqueWithin(u0 + a, t0 + rowA, u0 + b, t0 + rowB);
+    };
+    const auto rowsOpaque = [&](int a, int b, int colA, int colB) {
+        return t.OpaqueWithin(u0 + colA, t0 + a, u0 + colB, t0 + b);
+    };
     const int w = x1 - x0, h = y1 - y0;
     if (y0 <= 0 && y1 >= height_) {
         const int rowA = -y0, rowB = height_ - y0;  // the screen's rows of the quad
@@ -89,7 +93,8 @@ void GlRenderer::NoteOccluder(const hgeQuad& quad, unsigned glTexture, int quadI
         }
         k = 0;
         if (x1 >= width_) {
-            while (k + kOpacityBlock <= w && columnsOpaque(w - k - kOpacityBlock, w - k, rowA, rowB)) k += kOpacityBlock;
+            while (k + kOpacityBlock <= w && columnsOpaque(w - k - kOpacityBlock, w - k, rowA, rowB))
+                k += kOpacityBlock;
             o.right = std::min(width_, x1 - k);
         }
     }

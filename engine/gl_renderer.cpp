@@ -262,7 +262,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
 
-    if (!MakeTarget(width, height, sceneFbo_, sceneColor_, &sceneDepth_) || !MakeTarget(width, height, finishedFbo_, finishedColor_))
+    if (!MakeTarget(width, height, sceneFbo_, sceneColor_, &sceneDepth_) ||
+        !MakeTarget(width, height, finishedFbo_, finishedColor_))
         return fail("offscreen framebuffer incomplete");
 
     glDisable(GL_DEPTH_TEST);

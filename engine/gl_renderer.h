@@ -12,7 +12,7 @@
 
 // Work of one frame, for benchmarks and tests.
 struct GlFrameStats {
-    int quads = 0;  // handed over, drawn or not (with alpha 0 at every corner nothing shows)
+    int quads = 0;         // handed over, drawn or not (with alpha 0 at every corner nothing shows)
     int drawCalls = 0;     // one per run of quads with the same texture, shader, filter and blending
     int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
@@ -147,17 +147,17 @@ private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned linearSampler_ = 0, nearestSampler_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // drawn into
-    unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
+    unsigned finishedFbo_ = 0, finishedColor_ = 0;             // copy of the last finished frame
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::vector<Occluder> occluders_, scissors_;  // scissors_: per batch, at the flush
-    std::vector<TextureInfo> textures_;  // by texture name
+    std::vector<TextureInfo> textures_;           // by texture name
     // GL state as last set; ~0u when unknown.
     unsigned boundTextures_[2] = {~0u, ~0u}, boundSamplers_[2] = {~0u, ~0u}, boundProgram_ = ~0u;
     bool blendSet_ = false;
     int blending_ = -1;      // GL_BLEND as last set; -1 when unknown
     int depthTesting_ = -1;  // GL_DEPTH_TEST likewise
     bool scissoring_ = false;
-    int frameQuads_ = 0;     // quads since the depth was last cleared
+    int frameQuads_ = 0;  // quads since the depth was last cleared
     GlFrameStats stats_, lastStats_;
 };

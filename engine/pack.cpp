@@ -156,9 +156,9 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
             headerChecksOnly = headerChecksOnly && entry.second == EntryRead::WrongPassword;
         if (!quiet)
             PlatformLog("Resource pack %s: %s; no resources come from it.", path,
-                    headerChecksOnly ? "the password is wrong"
-                                     : "no entry can be read with the password (a wrong password, or every entry "
-                                       "is damaged)");
+                        headerChecksOnly ? "the password is wrong"
+                                         : "no entry can be read with the password (a wrong password, or every entry "
+                                           "is damaged)");
         if (headerChecksOnly) *problem = PackProblem::WrongPassword;
         return nullptr;
     }

@@ -165,8 +165,8 @@ int RunTitle(const std::string& dir) {
     }
     std::printf("logo_frame_ms_p99=%.2f logo_frame_ms_max=%.2f logo_frames=%zu\n", Percentile(logo, 0.99),
                 *std::max_element(logo.begin(), logo.end()), logo.size());
-    std::printf("title_frame_ms_p50=%.2f\ntitle_frame_ms_p99=%.2f\ntitle_frame_ms_max=%.2f\n",
-                Percentile(title, 0.50), Percentile(title, 0.99), *std::max_element(title.begin(), title.end()));
+    std::printf("title_frame_ms_p50=%.2f\ntitle_frame_ms_p99=%.2f\ntitle_frame_ms_max=%.2f\n", Percentile(title, 0.50),
+                Percentile(title, 0.99), *std::max_element(title.begin(), title.end()));
     std::fflush(stdout);
     return 0;
 }
@@ -218,8 +218,7 @@ int RunDrawnStageBench(int onlyStage) {
         std::printf("stage_%d_stretch_from=%d stage_%d_quads_per_frame=%.0f stage_%d_frames_over_budget=%d\n", stage,
                     from, stage, static_cast<double>(quads) / STRETCH_FRAMES, stage, over);
         std::printf("stage_%d_frame_ms_p50=%.2f\nstage_%d_frame_ms_p99=%.2f\nstage_%d_frame_ms_max=%.2f\n", stage,
-                    Percentile(ms, 0.50), stage, Percentile(ms, 0.99), stage,
-                    *std::max_element(ms.begin(), ms.end()));
+                    Percentile(ms, 0.50), stage, Percentile(ms, 0.99), stage, *std::max_element(ms.begin(), ms.end()));
         std::printf("stage_%d_draws_per_frame=%.1f depth_tested=%.1f cut=%.1f left_out=%.1f\n", stage,
                     drawn.draws[0] / double(STRETCH_FRAMES), drawn.draws[1] / double(STRETCH_FRAMES),
                     drawn.draws[2] / double(STRETCH_FRAMES), drawn.draws[3] / double(STRETCH_FRAMES));
