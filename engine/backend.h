@@ -48,13 +48,23 @@ bool Engine_SaveScreenshot(const char* path);
 // real keys). false when the backend has no event queue or no key gives vk.
 bool Engine_PushKeyEvent(int vk, bool down);
 
-// Where the last frame's time went, in microseconds: the frame callback (the
-// simulation), the render callback's drawing submission, and the end of the
-// scene (the driver drawing what was queued, and the present; zero headless).
+// Where the last frame's time went, in microseconds. The game advances and
+// draws each object in one call, so simUs is both callbacks up to the end of
+// the scene: the simulation together with the quads it hands the renderer.
+// drawUs is the driver drawing them (the renderer's uploads and draw calls,
+// waited for to the last pixel while timing is on); presentUs is scaling the
+// finished picture into the window and the swap. Both zero headless.
 struct FrameTimes {
     int frame = 0;  // 0: no frame has run yet
     double simUs = 0, drawUs = 0, presentUs = 0;
 };
+// On: the end of each scene waits for the drawing to finish before it
+// presents, so drawUs holds the rasterising a software driver would otherwise
+// do inside the swap. Off by default: a GPU is left to overlap the two.
+void Engine_TimeDrawingApart(bool on);
+// Benchmark aid: the windowed loop runs the next frame as soon as one ends
+// instead of keeping the frame rate. Off by default.
+void Engine_RunUnpaced(bool on);
 FrameTimes Engine_LastFrameTimes();
 
 namespace headless {

@@ -52,7 +52,7 @@ public:
         for (;;) {
             ApplySwapInterval();
             ApplyWindowMode();
-            if (!vsync_) WaitUntil(pacer.Deadline(), frequency);
+            if (!vsync_ && !Engine_Control().unpaced) WaitUntil(pacer.Deadline(), frequency);
             PumpEvents();
             if (quit_) break;
             if (title_ != shownTitle_) {
@@ -87,14 +87,17 @@ public:
 
     void Gfx_EndScene() override {
         if (!window_) return;
+        const double tick = 1e6 / static_cast<double>(SDL_GetPerformanceFrequency());
         const Uint64 start = SDL_GetPerformanceCounter();
         renderer_.EndFrame();
+        if (Engine_Control().timeDrawingApart) renderer_.Finish();
+        const Uint64 drawn = SDL_GetPerformanceCounter();
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(window_, &width, &height);
         renderer_.Present(width, height, scaleMode_);
         SDL_GL_SwapWindow(window_);
-        endSceneUs_ += static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
-                       static_cast<double>(SDL_GetPerformanceFrequency());
+        drawUs_ += static_cast<double>(drawn - start) * tick;
+        presentUs_ += static_cast<double>(SDL_GetPerformanceCounter() - drawn) * tick;
     }
 
     void Gfx_Clear(uint32_t color) override { renderer_.Clear(color); }
@@ -104,6 +107,8 @@ public:
     }
 
 protected:
+    bool BackendReadsAhead() const override { return true; }
+
     bool BackendInit() override {
         // llvmpipe allocates and frees scratch memory for every draw call.
         // glibc would give the freed top of the heap back to the kernel each

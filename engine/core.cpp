@@ -199,6 +199,10 @@ bool Engine_PushKeyEvent(int vk, bool down) { return currentEngine && currentEng
 
 FrameTimes Engine_LastFrameTimes() { return Engine_Control().lastFrameTimes; }
 
+void Engine_TimeDrawingApart(bool on) { Engine_Control().timeDrawingApart = on; }
+
+void Engine_RunUnpaced(bool on) { Engine_Control().unpaced = on; }
+
 bool Engine_SaveScreenshot(const char* path) {
     if (!currentEngine) return false;
     return currentEngine->SaveScreen(path);
@@ -275,6 +279,7 @@ void EngineCore::FreeAllResources() {
     for (size_t i = 0; i < textures_.size(); ++i) {
         if (textures_[i].used) Texture_Free(static_cast<HTEXTURE>(i + 1));
     }
+    prefetch_.Stop();
     pack_.reset();
 }
 
@@ -422,7 +427,9 @@ void EngineCore::System_Snapshot(const char* filename) {
 }
 
 bool EngineCore::Resource_AttachPack(const char* filename, const char* password) {
+    prefetch_.Stop();
     pack_ = Pack::Open(filename, password, &lastPackProblem);
+    if (pack_ && BackendReadsAhead()) prefetch_.Start(filename, password ? password : "");
     return pack_ != nullptr;
 }
 
@@ -430,7 +437,7 @@ void* EngineCore::Resource_Load(const char* filename, uint32_t* size) {
     if (size) *size = 0;
     if (!filename) return nullptr;
     std::vector<uint8_t> bytes;
-    bool found = pack_ && pack_->Read(filename, bytes);
+    bool found = prefetch_.Take(filename, bytes) || (pack_ && pack_->Read(filename, bytes));
     if (!found) {
         std::string path(filename);
         for (char& c : path)
@@ -470,14 +477,16 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
         // A caller handing over bytes in memory.
         data = const_cast<char*>(filename);
         length = size;
-    } else {
-        data = Resource_Load(filename, &length);
-        if (!data) return 0;
     }
     int width = 0, height = 0;
     std::vector<uint8_t> pixels;
-    const bool decoded = DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
-    if (!size) Resource_Free(data);
+    const bool ahead = !size && filename && prefetch_.TakePicture(filename, pixels, width, height);
+    if (!size && !ahead) {
+        data = Resource_Load(filename, &length);
+        if (!data) return 0;
+    }
+    const bool decoded = ahead || DecodePicture(static_cast<const uint8_t*>(data), length, pixels, width, height);
+    if (!size && !ahead) Resource_Free(data);
     if (!decoded) {
         ReportResourceOnce(size ? "(a picture in memory)" : filename,
                            "cannot be decoded (damaged, or not a PNG, JPEG or other picture this game reads)");
@@ -528,17 +537,16 @@ int EngineCore::PadsConnected() const { return BackendPadsConnected(); }
 bool EngineCore::RunCallbacks() {
     using Clock = std::chrono::steady_clock;
     ++framesRun_;
-    endSceneUs_ = 0;
+    drawUs_ = presentUs_ = 0;
     const auto t0 = Clock::now();
     bool quit = frameFunc_ && frameFunc_();
-    const auto t1 = Clock::now();
     if (!quit && renderFunc_) renderFunc_();
-    const auto t2 = Clock::now();
+    const auto t1 = Clock::now();
     FrameTimes& times = Engine_Control().lastFrameTimes;
     times.frame = framesRun_;
-    times.simUs = std::chrono::duration<double, std::micro>(t1 - t0).count();
-    times.presentUs = endSceneUs_;
-    times.drawUs = std::max(0.0, std::chrono::duration<double, std::micro>(t2 - t1).count() - endSceneUs_);
+    times.drawUs = drawUs_;
+    times.presentUs = presentUs_;
+    times.simUs = std::max(0.0, std::chrono::duration<double, std::micro>(t1 - t0).count() - drawUs_ - presentUs_);
     return quit;
 }
 

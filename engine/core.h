@@ -26,6 +26,7 @@
 #include "engine/hge.h"
 #include "engine/mixer.h"
 #include "engine/pack.h"
+#include "engine/prefetch.h"
 #include "engine/platform.h"
 
 // Settings made by tools before or while the engine runs (engine/backend.h).
@@ -34,6 +35,8 @@ struct EngineControl {
     bool injectedKeys[256] = {};
     bool focusOverride = true;  // false: the game window is never in front
     FrameTimes lastFrameTimes;
+    bool timeDrawingApart = false;
+    bool unpaced = false;
     // The virtual key each pad control holds (engine/platform.h), set by the
     // game from its pad bindings; these defaults are the game's default keys.
     int padKeys[PAD_CONTROL_COUNT] = {38, 40, 37, 39, 90, 88, 67, 16, 0, 0, 27, 0};
@@ -156,6 +159,9 @@ protected:
     virtual void BackendBeforeFrame() {}
     // See Engine_PushKeyEvent.
     virtual bool BackendPushKeyEvent(int, bool) { return false; }
+    // Whether an attached pack is read ahead on a thread: a windowed game
+    // has frames to keep; a headless run has none.
+    virtual bool BackendReadsAhead() const { return false; }
     // Serialise mixer access with the audio device's thread.
     virtual void BackendLockAudio() {}
     virtual void BackendUnlockAudio() {}
@@ -178,8 +184,9 @@ protected:
     std::string title_ = "Kestrelune";
     bool initiated_ = false;
     int measuredFps_ = 0;
-    // Time spent in Gfx_EndScene this frame; the backend adds to it.
-    double endSceneUs_ = 0;
+    // Time spent in Gfx_EndScene this frame, drawing and presenting; the
+    // backend adds to them.
+    double drawUs_ = 0, presentUs_ = 0;
 
     Mixer mixer_;
 
@@ -204,6 +211,7 @@ private:
     std::set<std::string> reportedResources_;
 
     std::unique_ptr<Pack> pack_;
+    PackPrefetch prefetch_;
     FILE* logFile_ = nullptr;
     bool logRefused_ = false;      // kestrelune.log is not a regular file
     std::string snapshotFailure_;  // the last reason a pause picture was not written

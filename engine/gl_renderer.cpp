@@ -17,6 +17,7 @@ namespace {
 
 const GlRenderer* liveRenderer = nullptr;
 FillFloor fillFloor = FillFloor::Off;
+bool skipDrawing = false;
 
 // WebGL 2 takes the same shaders in GLSL ES 3.00, and has no BGRA vertex
 // format: the colour bytes go up as they lie and the shader swaps them.
@@ -34,6 +35,7 @@ const char* const kVertexShader = KL_GLSL_VERSION R"(layout(location = 0) in vec
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in int aMode;
+layout(location = 4) in float aDepth;
 uniform vec2 uScreen;
 out vec4 vColor;
 flat out vec4 vFlatColor;
@@ -44,7 +46,7 @@ void main() {
     vFlatColor = )" KL_VERTEX_COLOR R"(;
     vUv = aUv;
     vMode = aMode;
-    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, 0.0, 1.0);
+    gl_Position = vec4(aPos.x * 2.0 / uScreen.x - 1.0, 1.0 - aPos.y * 2.0 / uScreen.y, aDepth, 1.0);
 }
 )";
 
@@ -133,7 +135,7 @@ GLuint CompileShader(GLenum type, const char* source) {
     return shader;
 }
 
-bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
+bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint* depth = nullptr) {
     glGenTextures(1, &color);
     glBindTexture(GL_TEXTURE_2D, color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -142,9 +144,16 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     return ok;
 }
 
@@ -153,6 +162,8 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color) {
 GlFrameStats GlRenderer_LastFrameStats() { return liveRenderer ? liveRenderer->LastFrameStats() : GlFrameStats{}; }
 
 void GlRenderer_SetFillFloor(FillFloor floor) { fillFloor = floor; }
+
+void GlRenderer_SetSkipDrawing(bool skip) { skipDrawing = skip; }
 
 Letterbox ComputeLetterbox(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight) {
     if (windowWidth <= 0 || windowHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {0, 0, 0, 0};
@@ -254,6 +265,8 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, tx)));
     glEnableVertexAttribArray(3);
     glVertexAttribIPointer(3, 1, GL_INT, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, mode)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, depth)));
     std::vector<uint16_t> indices(static_cast<size_t>(kMaxQuads) * 6);
     for (int q = 0; q < kMaxQuads; ++q) {
         const uint16_t base = static_cast<uint16_t>(q * 4);
@@ -264,10 +277,12 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(uint16_t), indices.data(), GL_STATIC_DRAW);
 
-    if (!MakeTarget(width, height, sceneFbo_, sceneColor_) || !MakeTarget(width, height, finishedFbo_, finishedColor_))
+    if (!MakeTarget(width, height, sceneFbo_, sceneColor_, &sceneDepth_) ||
+        !MakeTarget(width, height, finishedFbo_, finishedColor_))
         return fail("offscreen framebuffer incomplete");
 
     glDisable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     glDisable(GL_CULL_FACE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -352,9 +367,10 @@ void GlRenderer::Shutdown() {
     if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
     if (finishedFbo_) glDeleteFramebuffers(1, &finishedFbo_);
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     if (finishedColor_) glDeleteTextures(1, &finishedColor_);
     linearSampler_ = nearestSampler_ = 0;
-    vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = finishedFbo_ = finishedColor_ = 0;
+    vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = sceneDepth_ = finishedFbo_ = finishedColor_ = 0;
     ready_ = inFrame_ = hasFrame_ = false;
     vertices_.clear();
     batches_.clear();
@@ -374,7 +390,20 @@ void GlRenderer::BeginFrame() {
     boundProgram_ = ~0u;
     blendSet_ = false;
     blending_ = -1;
+    depthTesting_ = -1;
     inFrame_ = true;
+    ClearDepth();
+}
+
+// Each quad of a frame lies nearer than every quad before it, so a run of
+// opaque quads drawn last to first with the depth test shades each pixel once
+// and leaves the picture it would have in order.
+void GlRenderer::ClearDepth() {
+    glDepthMask(GL_TRUE);
+    depthTesting_ = -1;
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    frameQuads_ = 0;
 }
 
 void GlRenderer::Clear(uint32_t argb) {
@@ -383,6 +412,7 @@ void GlRenderer::Clear(uint32_t argb) {
     glClearColor(static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
                  static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+    ClearDepth();
 }
 
 // Unrotated, unscaled and on whole pixels: every pixel centre falls on a
@@ -403,6 +433,9 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
 
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
+    ++stats_.quads;
+    // With alpha 0 at every corner no blend mode changes a pixel.
+    if (skipDrawing || ((quad.v[0].col | quad.v[1].col | quad.v[2].col | quad.v[3].col) >> 24) == 0) return;
     if (static_cast<int>(vertices_.size()) >= kMaxQuads * 4) Flush();
     const int blend = quad.blend & 3;
     const bool alphaAdd = blend == BLEND_COLORMUL_ALPHAADD || blend == BLEND_COLORADD_ALPHAADD;
@@ -415,20 +448,27 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
         x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
     }
-    const bool big = (x1 - x0) * (y1 - y0) >= kBigQuadArea;
+    const float area = (x1 - x0) * (y1 - y0);
+    const bool big = area >= kBigQuadArea;
     const bool nearest = big && glTexture != 0 && DrawnOneToOne(quad, glTexture);
-    // Alpha 1 everywhere: blending would give the source colour itself, and
-    // llvmpipe drops whatever an unblended quad covers whole tiles of.
-    bool opaque = big && !alphaAdd && (glTexture == 0 || (glTexture < textures_.size() && textures_[glTexture].opaque));
-    for (const hgeVertex& v : quad.v) opaque = opaque && (v.col >> 24) == 0xFF;
     const int quadIndex = static_cast<int>(vertices_.size() / 4);
     int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
     if (glTexture == 0) mode |= MODE_UNTEXTURED;
     Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    // Alpha 1 everywhere: blending would give the source colour itself, so
+    // the quad may go unblended and take its turn in a depth-tested run; and
+    // llvmpipe drops whatever an unblended quad covers whole tiles of. A run
+    // starts at a quad of some size and takes any after it on the same
+    // texture, so runs of small sprites keep sharing their draws.
+    bool opaqueColour = !alphaAdd;
+    for (const hgeVertex& v : quad.v) opaqueColour = opaqueColour && (v.col >> 24) == 0xFF;
+    bool opaque = opaqueColour;
+    const bool joinsRun = last && last->opaque && last->texture == glTexture && last->program == program;
+    opaque = opaque && (area >= kOpaqueRunArea || joinsRun) && RegionOpaque(quad, glTexture);
     if (last && last->texture == glTexture && last->program == program && last->nearest == nearest &&
         last->opaque == opaque) {
         last->small = last->small && !big;
-    } else if (last && last->small && !big && !last->nearest && !last->opaque) {
+    } else if (last && last->small && !big && !last->nearest && !last->opaque && !opaque) {
         // Small quads after small quads: one draw on up to two textures.
         if (glTexture != 0 && last->texture == 0) {
             last->texture = glTexture;
@@ -452,13 +492,21 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
         last->flatColor = last->flatColor && flatColor;
     else
         batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big, flatColor});
-    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode});
+    if (nearest && opaqueColour) NoteOccluder(quad, glTexture, quadIndex);
+    ++frameQuads_;
+    const float depth = std::max(-1.0f, 1.0f - static_cast<float>(frameQuads_) * kDepthStep);
+    for (const hgeVertex& v : quad.v) vertices_.push_back(Vertex{v.x, v.y, v.col, v.tx, v.ty, mode, depth});
     ++batches_.back().quadCount;
-    ++stats_.quads;
 }
 
 void GlRenderer::Flush() {
     if (vertices_.empty()) return;
+    for (const Batch& batch : batches_) {
+        if (!batch.opaque) continue;
+        Vertex* first = &vertices_[static_cast<size_t>(batch.firstQuad) * 4];
+        for (int a = 0, b = batch.quadCount - 1; a < b; ++a, --b)
+            std::swap_ranges(first + a * 4, first + a * 4 + 4, first + b * 4);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     // Orphan the old storage so the driver never waits on the last draw.
     const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex));
@@ -472,47 +520,103 @@ void GlRenderer::Flush() {
         blendSet_ = true;
         ++stats_.stateChanges;
     }
-    for (const Batch& batch : batches_) {
-        // The fill floor blends every quad, as the game asks.
-        const bool blend = !batch.opaque || fillFloor != FillFloor::Off;
-        if (static_cast<int>(blend) != blending_) {
-            if (blend)
-                glEnable(GL_BLEND);
-            else
-                glDisable(GL_BLEND);
-            blending_ = blend;
-            ++stats_.stateChanges;
+    // Each draw is cut to what the occluders after it leave showing.
+    scissors_.assign(batches_.size(), Occluder{0, 0, 0, width_, height_});
+    Occluder visible{0, 0, 0, width_, height_};
+    size_t next = occluders_.size();
+    for (size_t b = batches_.size(); b-- > 0;) {
+        const int end = batches_[b].firstQuad + batches_[b].quadCount;
+        for (; next > 0 && occluders_[next - 1].quadIndex >= end; --next) {
+            const Occluder& o = occluders_[next - 1];
+            visible.left = std::max(visible.left, o.left), visible.top = std::max(visible.top, o.top);
+            visible.right = std::min(visible.right, o.right), visible.bottom = std::min(visible.bottom, o.bottom);
         }
-        const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
-        const unsigned program = programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
-        if (program != boundProgram_) {
-            glUseProgram(program);
-            boundProgram_ = program;
-            ++stats_.stateChanges;
-        }
-        const unsigned textures[2] = {batch.texture, batch.texture2};
-        for (int u = 0; u < 2; ++u) {
-            if (textures[u] == 0) continue;
-            if (textures[u] != boundTextures_[u]) {
-                glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
-                glBindTexture(GL_TEXTURE_2D, textures[u]);
-                boundTextures_[u] = textures[u];
-                ++stats_.stateChanges;
-            }
-            const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
-            const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
-            if (sampler != boundSamplers_[u]) {
-                glBindSampler(static_cast<GLuint>(u), sampler);
-                boundSamplers_[u] = sampler;
-                ++stats_.stateChanges;
-            }
-        }
-        glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
-                       reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
-        ++stats_.drawCalls;
+        scissors_[b] = visible;
     }
+    // Consecutive opaque draws go last to first, each one's quads reversed
+    // (done before the upload): the nearest is shaded first.
+    for (size_t i = 0; i < batches_.size();) {
+        size_t end = i + 1;
+        if (batches_[i].opaque)
+            while (end < batches_.size() && batches_[end].opaque) ++end;
+        if (batches_[i].opaque)
+            for (size_t j = end; j-- > i;) Draw(batches_[j], scissors_[j]);
+        else
+            Draw(batches_[i], scissors_[i]);
+        i = end;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    scissoring_ = false;
     vertices_.clear();
     batches_.clear();
+    occluders_.clear();
+}
+
+void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
+    if (visible.right <= visible.left || visible.bottom <= visible.top) {
+        ++stats_.hiddenDraws;
+        return;
+    }
+    const bool cut = visible.left > 0 || visible.top > 0 || visible.right < width_ || visible.bottom < height_;
+    stats_.cutDraws += cut;
+    stats_.depthDraws += batch.opaque;
+    if (cut) {
+        // GL counts rows from the bottom.
+        glScissor(visible.left, height_ - visible.bottom, visible.right - visible.left, visible.bottom - visible.top);
+        ++stats_.stateChanges;
+    }
+    if (cut != scissoring_) {
+        if (cut)
+            glEnable(GL_SCISSOR_TEST);
+        else
+            glDisable(GL_SCISSOR_TEST);
+        scissoring_ = cut;
+    }
+    if (static_cast<int>(batch.opaque) != depthTesting_) {
+        if (batch.opaque)
+            glEnable(GL_DEPTH_TEST);
+        else
+            glDisable(GL_DEPTH_TEST);
+        depthTesting_ = batch.opaque;
+        ++stats_.stateChanges;
+    }
+    // The fill floor blends every quad, as the game asks.
+    const bool blend = !batch.opaque || fillFloor != FillFloor::Off;
+    if (static_cast<int>(blend) != blending_) {
+        if (blend)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        blending_ = blend;
+        ++stats_.stateChanges;
+    }
+    const bool floor = fillFloor != FillFloor::Off && batch.texture != 0;
+    const unsigned program = programs_[floor ? kFloorProgram : batch.program + (batch.flatColor ? kFlatColor : 0)];
+    if (program != boundProgram_) {
+        glUseProgram(program);
+        boundProgram_ = program;
+        ++stats_.stateChanges;
+    }
+    const unsigned textures[2] = {batch.texture, batch.texture2};
+    for (int u = 0; u < 2; ++u) {
+        if (textures[u] == 0) continue;
+        if (textures[u] != boundTextures_[u]) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
+            glBindTexture(GL_TEXTURE_2D, textures[u]);
+            boundTextures_[u] = textures[u];
+            ++stats_.stateChanges;
+        }
+        const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
+        const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
+        if (sampler != boundSamplers_[u]) {
+            glBindSampler(static_cast<GLuint>(u), sampler);
+            boundSamplers_[u] = sampler;
+            ++stats_.stateChanges;
+        }
+    }
+    glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
+                   reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
+    ++stats_.drawCalls;
 }
 
 void GlRenderer::EndFrame() {
@@ -526,6 +630,11 @@ void GlRenderer::EndFrame() {
     hasFrame_ = true;
     lastStats_ = stats_;
 }
+
+void GlRenderer::Finish() {
+    if (ready_) glFinish();
+}
+
 void GlRenderer::Present(int drawableWidth, int drawableHeight, int scaleMode) {
     if (!ready_ || inFrame_) return;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
@@ -572,9 +681,29 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (texture >= textures_.size()) textures_.resize(texture + 1);
-    bool opaque = rgba != nullptr;
-    for (size_t i = 3; opaque && i < static_cast<size_t>(width) * height * 4; i += 4) opaque = rgba[i] == 255;
-    textures_[texture] = TextureInfo{width, height, opaque};
+    TextureInfo& info = textures_[texture];
+    info = TextureInfo{width, height, rgba != nullptr, 0, 0, {}};
+    if (rgba) {
+        // Which blocks hold a texel short of alpha 255, summed from the top left.
+        info.blocksWide = (width + kOpacityBlock - 1) / kOpacityBlock;
+        info.blocksHigh = (height + kOpacityBlock - 1) / kOpacityBlock;
+        std::vector<uint8_t> seeThrough(static_cast<size_t>(info.blocksWide) * info.blocksHigh, 0);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] != 255)
+                    seeThrough[static_cast<size_t>(y / kOpacityBlock) * info.blocksWide + x / kOpacityBlock] = 1;
+        info.seeThroughSums.assign(static_cast<size_t>(info.blocksWide + 1) * (info.blocksHigh + 1), 0);
+        const int stride = info.blocksWide + 1;
+        for (int by = 0; by < info.blocksHigh; ++by)
+            for (int bx = 0; bx < info.blocksWide; ++bx)
+                info.seeThroughSums[static_cast<size_t>(by + 1) * stride + bx + 1] =
+                    seeThrough[static_cast<size_t>(by) * info.blocksWide + bx] +
+                    info.seeThroughSums[static_cast<size_t>(by) * stride + bx + 1] +
+                    info.seeThroughSums[static_cast<size_t>(by + 1) * stride + bx] -
+                    info.seeThroughSums[static_cast<size_t>(by) * stride + bx];
+        info.opaque = info.seeThroughSums.back() == 0;
+        if (info.opaque) info.seeThroughSums.clear();
+    }
     return texture;
 }
 

@@ -12,11 +12,14 @@
 
 // Work of one frame, for benchmarks and tests.
 struct GlFrameStats {
-    int quads = 0;
+    int quads = 0;         // handed over, drawn or not (with alpha 0 at every corner nothing shows)
     int drawCalls = 0;     // one per run of quads with the same texture, shader, filter and blending
     int stateChanges = 0;  // texture, shader, filter and blending switches, plus the blend function set once
     int flushes = 0;       // vertex uploads (clears, full buffer, end of frame)
     int mixedDraws = 0;    // draw calls of small quads in mixed blend modes or textures
+    int depthDraws = 0;    // draw calls of opaque quads, last to first under the depth test
+    int cutDraws = 0;      // draw calls cut to what opaque bands drawn after them leave showing
+    int hiddenDraws = 0;   // draw calls left out: wholly under such bands
 };
 
 // The last finished frame of the live renderer; zeros when there is none.
@@ -28,6 +31,9 @@ GlFrameStats GlRenderer_LastFrameStats();
 // scaled). Off by default.
 enum class FillFloor { Off, Nearest, Filtered };
 void GlRenderer_SetFillFloor(FillFloor floor);
+// Benchmark aid: count the quads handed over but draw none of them, for the
+// frames a benchmark passes through on its way to the ones it times.
+void GlRenderer_SetSkipDrawing(bool skip);
 
 // Where the picture goes in a window: scaled to fit, centred, black bars.
 struct Letterbox {
@@ -54,6 +60,8 @@ public:
     void AddQuad(const hgeQuad& quad, unsigned glTexture);
     // Draws what is pending and keeps the picture as the finished frame.
     void EndFrame();
+    // Waits until the driver has drawn everything queued.
+    void Finish();
     // Scales the finished frame into the window's framebuffer.
     void Present(int drawableWidth, int drawableHeight, int scaleMode = 0);
     // The finished frame as RGBA8, row 0 at the top, alpha 255.
@@ -80,6 +88,11 @@ public:
     // there the mixed shader picks its sampler by the quad's flat mode and
     // reads one texture, not both (a tenth off the dense frame).
     static constexpr float kBigQuadArea = 64 * 64;
+    // Opaque quads from this size on start a run drawn front to back under
+    // the depth test; any size continues one on the same texture.
+    static constexpr float kOpaqueRunArea = kBigQuadArea;
+    static constexpr int kOpacityBlock = 8;  // texels a side of the opacity record's blocks
+    static constexpr float kDepthStep = 1.0f / (1 << 20);
 
 private:
     // The blend mode goes up per vertex for the mixed-mode shader only.
@@ -88,6 +101,7 @@ private:
         uint32_t col;
         float tx, ty;
         int32_t mode;
+        float depth;  // nearer for every later quad of the frame
     };
     // A run of quads drawn with one call: same texture, shader and filter.
     struct Batch {
@@ -103,11 +117,27 @@ private:
     struct TextureInfo {
         int width = 0, height = 0;
         bool opaque = false;  // every texel has alpha 255
+        int blocksWide = 0, blocksHigh = 0;
+        // Blocks with a texel short of alpha 255, summed over the area above
+        // and left of each corner; empty when the texture is opaque or unknown.
+        std::vector<int> seeThroughSums;
+        bool OpaqueWithin(int x0, int y0, int x1, int y1) const;
     };
     // Six blend shaders, the fill floor's and the mixed-mode one, each with
     // the colour interpolated and flat.
     static constexpr int kPrograms = 16;
+    // Where on screen what came before a quad can still show: all of it but
+    // the bands of fully opaque texels that reach across the whole screen
+    // at its edges (a frame round the play field, a full-screen picture).
+    struct Occluder {
+        int quadIndex;
+        int left, top, right, bottom;
+    };
     void Flush();
+    void Draw(const Batch& batch, const Occluder& visible);
+    void NoteOccluder(const hgeQuad& quad, unsigned glTexture, int quadIndex);
+    void ClearDepth();
+    bool RegionOpaque(const hgeQuad& quad, unsigned glTexture) const;
     void WarmUpShaders();
     bool DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const;
 
@@ -116,14 +146,18 @@ private:
     unsigned programs_[kPrograms] = {};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
     unsigned linearSampler_ = 0, nearestSampler_ = 0;
-    unsigned sceneFbo_ = 0, sceneColor_ = 0;        // drawn into
-    unsigned finishedFbo_ = 0, finishedColor_ = 0;  // copy of the last finished frame
+    unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // drawn into
+    unsigned finishedFbo_ = 0, finishedColor_ = 0;             // copy of the last finished frame
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
-    std::vector<TextureInfo> textures_;  // by texture name
+    std::vector<Occluder> occluders_, scissors_;  // scissors_: per batch, at the flush
+    std::vector<TextureInfo> textures_;           // by texture name
     // GL state as last set; ~0u when unknown.
     unsigned boundTextures_[2] = {~0u, ~0u}, boundSamplers_[2] = {~0u, ~0u}, boundProgram_ = ~0u;
     bool blendSet_ = false;
-    int blending_ = -1;  // GL_BLEND as last set; -1 when unknown
+    int blending_ = -1;      // GL_BLEND as last set; -1 when unknown
+    int depthTesting_ = -1;  // GL_DEPTH_TEST likewise
+    bool scissoring_ = false;
+    int frameQuads_ = 0;  // quads since the depth was last cleared
     GlFrameStats stats_, lastStats_;
 };

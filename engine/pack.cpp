@@ -41,6 +41,7 @@ struct Pack::Impl {
     zip_t* archive = nullptr;
     std::string path;
     std::vector<uint8_t> reported;  // per entry: its damage is already in the log
+    bool quiet = false;
     ~Impl() {
         if (archive) zip_discard(archive);
     }
@@ -90,6 +91,7 @@ struct Pack::Impl {
     void Report(zip_uint64_t index, EntryRead why) {
         if (index >= reported.size() || reported[index]) return;
         reported[index] = 1;
+        if (quiet) return;
         const char* name = zip_get_name(archive, index, 0);
         PlatformLog("Resource pack %s: entry %s %s; it is left out.", path.c_str(), name ? name : "(unnamed)",
                     why == EntryRead::TooLarge ? "is too large" : "is damaged (it fails its check)");
@@ -98,7 +100,7 @@ struct Pack::Impl {
 
 Pack::~Pack() = default;
 
-std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackProblem* problem) {
+std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackProblem* problem, bool quiet) {
     PackProblem ignored;
     if (!problem) problem = &ignored;
     *problem = PackProblem::Damaged;
@@ -106,7 +108,7 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
     zip_t* archive = zip_open(path, ZIP_RDONLY, &error);
     if (!archive) {
         if (error == ZIP_ER_NOENT) *problem = PackProblem::Missing;
-        PlatformLog("Resource pack %s %s.", path, OpenFailure(error));
+        if (!quiet) PlatformLog("Resource pack %s %s.", path, OpenFailure(error));
         return nullptr;
     }
     std::unique_ptr<Pack> pack(new Pack());
@@ -114,6 +116,7 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
     Impl& impl = *pack->impl_;
     impl.archive = archive;
     impl.path = path;
+    impl.quiet = quiet;
     if (password && *password && zip_set_default_password(archive, password) != 0) return nullptr;
 
     // libzip only finds a wrong password when an entry is read, and damage
@@ -151,10 +154,11 @@ std::unique_ptr<Pack> Pack::Open(const char* path, const char* password, PackPro
         bool headerChecksOnly = true;
         for (const auto& entry : failed)
             headerChecksOnly = headerChecksOnly && entry.second == EntryRead::WrongPassword;
-        PlatformLog("Resource pack %s: %s; no resources come from it.", path,
-                    headerChecksOnly ? "the password is wrong"
-                                     : "no entry can be read with the password (a wrong password, or every entry "
-                                       "is damaged)");
+        if (!quiet)
+            PlatformLog("Resource pack %s: %s; no resources come from it.", path,
+                        headerChecksOnly ? "the password is wrong"
+                                         : "no entry can be read with the password (a wrong password, or every entry "
+                                           "is damaged)");
         if (headerChecksOnly) *problem = PackProblem::WrongPassword;
         return nullptr;
     }
@@ -194,4 +198,14 @@ bool Pack::Read(const char* name, std::vector<uint8_t>& out) {
     if (read != EntryRead::Ok)
         impl_->Report(static_cast<zip_uint64_t>(index), read == EntryRead::TooLarge ? read : EntryRead::Damaged);
     return read == EntryRead::Ok;
+}
+
+std::vector<std::string> Pack::Names() const {
+    std::vector<std::string> names;
+    const zip_int64_t count = zip_get_num_entries(impl_->archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* entry = zip_get_name(impl_->archive, static_cast<zip_uint64_t>(i), 0);
+        names.emplace_back(entry ? entry : "");
+    }
+    return names;
 }

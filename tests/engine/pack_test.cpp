@@ -6,6 +6,7 @@
 
 #include "engine/backend.h"
 #include "engine/pack.h"
+#include "engine/prefetch.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,6 +40,48 @@ TEST_F(PackFixture, ReadsEntriesByExactOrLooseName) {
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello pack");
     EXPECT_FALSE(opened->Read("Missing.txt", bytes));
     EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(PackFixture, NamesEveryEntryInOrder) {
+    auto opened = Pack::Open(pack.c_str(), kPassword);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Names(), (std::vector<std::string>{"Hello.txt", "Graphics/Tiny.txt"}));
+}
+
+// Read ahead, an entry is handed over once, music every time; a name read
+// ahead under no other spelling, or a pack that will not open, leaves the
+// caller to read it.
+TEST(PackPrefetch, HandsOverWhatItReadAhead) {
+    TempDir dir;
+    dir.Write("Hello.txt", "hello pack");
+    std::filesystem::create_directories(dir / "Music");
+    dir.Write("Music/Track.ogg", "not really music");
+    const std::string cmd = "cd " + dir.path() + " && zip -q -P " + kPassword + " pack.dat Hello.txt Music/Track.ogg";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    PackPrefetch prefetch;
+    prefetch.Start(dir / "pack.dat", kPassword);
+    prefetch.WaitUntilDone();
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(prefetch.Take("Hello.txt", bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello pack");
+    EXPECT_FALSE(prefetch.Take("Hello.txt", bytes));
+    EXPECT_FALSE(prefetch.Take("hello.TXT", bytes));
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(prefetch.Take("Music/Track.ogg", bytes)) << i;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "not really music");
+    }
+    prefetch.Start(dir / "pack.dat", "wrong");
+    prefetch.WaitUntilDone();
+    EXPECT_FALSE(prefetch.Take("Music/Track.ogg", bytes));
+    prefetch.Stop();
+    EXPECT_FALSE(prefetch.Take("Hello.txt", bytes));
+}
+
+TEST(PackPrefetch, MusicIsNamedByItsFolderInAnyCase) {
+    EXPECT_TRUE(PackPrefetch::IsMusic("Music/title.ogg"));
+    EXPECT_TRUE(PackPrefetch::IsMusic("music/Stage Clear.ogg"));
+    EXPECT_FALSE(PackPrefetch::IsMusic("Graphics/Music/x.png"));
+    EXPECT_FALSE(PackPrefetch::IsMusic("Musical.txt"));
 }
 
 TEST_F(PackFixture, WrongPasswordsAreRefused) {

@@ -231,6 +231,39 @@ TEST_F(GlBackend, LaterQuadCoversEarlierWhateverTheDepth) {
     ExpectNear(farFirst.At(175, 175), {0, 255, 0}, "near quad drawn last");
 }
 
+// Opaque quads may be drawn last first under the depth test, and quads whose
+// corners are all transparent not at all: the picture stays the one drawn in
+// order. A quad over see-through texels blends, however opaque the rest of
+// its texture is.
+TEST_F(GlBackend, OpaqueQuadsKeepTheOrderAndSeeThroughTexelsBlend) {
+    std::vector<uint8_t> pixels(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &pixels[(y * 16 + x) * 4];
+            const bool left = x < 8;  // opaque red; the right half clear green
+            p[0] = left ? 255 : 0, p[1] = left ? 0 : 255, p[2] = 0, p[3] = left ? 255 : 0;
+        }
+    const HTEXTURE halves = MakeTexture(16, 16, pixels);
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        Draw(Quad(0, 0, 300, 300, 0xFF0000FF, 0, 2));
+        hgeQuad red = Quad(50, 50, 250, 250, 0xFFFFFFFF, halves, 2);
+        for (hgeVertex& v : red.v) v.tx *= 0.25f;  // texels 0..4 of the red half
+        Draw(red);
+        hgeQuad clear = Quad(100, 100, 200, 200, 0xFFFFFFFF, halves, 2);
+        for (hgeVertex& v : clear.v) v.tx = 0.75f + v.tx * 0.25f;  // texels 12..16: see-through
+        Draw(clear);
+        Draw(Quad(0, 0, 300, 300, 0x00FFFFFF, 0, 2));  // every corner transparent
+        Draw(Quad(200, 200, 280, 280, 0xFF00FF00, 0, 2));
+    });
+    ExpectNear(picture.At(25, 25), {0, 0, 255}, "first quad");
+    ExpectNear(picture.At(75, 75), {255, 0, 0}, "opaque texels over it");
+    ExpectNear(picture.At(150, 150), {255, 0, 0}, "see-through texels change nothing");
+    ExpectNear(picture.At(225, 225), {0, 255, 0}, "last quad on top");
+    ExpectNear(picture.At(290, 290), {0, 0, 255}, "first quad past the others");
+    EXPECT_EQ(GlRenderer_LastFrameStats().quads, 5);
+    hge->Texture_Free(halves);
+}
+
 TEST_F(GlBackend, QuadCornersLandOnWholePixels) {
     const Picture picture = RenderOnce(0xFF000000, [] { Draw(Quad(10, 20, 18, 28, 0xFFFFFFFF, 0, 2)); });
     ExpectNear(picture.At(10, 20), {255, 255, 255}, "top-left pixel");

@@ -169,7 +169,8 @@ TEST(Replay, BadInputFileIsReportedAndNothingRuns) {
 namespace {
 
 // Frame times: a header, then one line per frame with four numbers, the
-// simulation time the only one that a headless run can spend.
+// simulation time the only one that a headless run can spend: it neither
+// draws nor presents.
 TEST(Replay, FrameTimesWriteOneLinePerFrame) {
     TempDir dir;
     ReplayOptions o;
@@ -194,8 +195,8 @@ TEST(Replay, FrameTimesWriteOneLinePerFrame) {
         ASSERT_TRUE(words >> frame >> sim >> draw >> present) << line;
         EXPECT_EQ(frame, expected);
         EXPECT_GE(sim, 0);
-        EXPECT_GE(draw, 0);
-        EXPECT_EQ(present, 0);  // headless: nothing to present
+        EXPECT_EQ(draw, 0);
+        EXPECT_EQ(present, 0);
     }
     EXPECT_EQ(expected, 31);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -195,12 +196,21 @@ int RunStageBench();                            // tools/bench/stage_bench.cpp
 int RunSceneBench();                            // tools/bench/scene_bench.cpp
 int RunFullRunBench();                          // tools/bench/full_run_bench.cpp
 int RunInputLagBench(const std::string& pack);  // tools/bench/input_lag_bench.cpp
+int RunDrawnStageBench(int onlyStage);          // tools/bench/drawn_stage_bench.cpp
 
 int main(int argc, char** argv) {
-    bool drawn = false, scene = false, inputLag = false;
+    bool drawn = false, scene = false, inputLag = false, stages = false;
+    int onlyStage = 0;
     std::string pack;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--stages") == 0) return RunStageBench();
+        if (std::strcmp(argv[i], "--stages") == 0) {
+            stages = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--stage") == 0 && i + 1 < argc) {
+            onlyStage = std::atoi(argv[++i]);
+            continue;
+        }
         if (std::strcmp(argv[i], "--full-run") == 0) return RunFullRunBench();
         if (std::strcmp(argv[i], "--backend") == 0 && i + 1 < argc) {
             drawn = std::strcmp(argv[++i], "sdl") == 0;
@@ -214,12 +224,14 @@ int main(int argc, char** argv) {
             std::fprintf(
                 stderr,
                 "usage: kestrelune-bench [--backend headless|sdl] | --stages | --full-run | --backend sdl --scene |\n"
-                "       --input-lag [--pack FILE]\n");
+                "       --input-lag [--pack FILE]\n"
+                "       kestrelune-bench --backend sdl --stages [--stage N]\n");
             return 2;
         }
     }
     // Always through the window: the lag is the window's.
     if (inputLag) return RunInputLagBench(pack);
+    if (stages) return drawn ? RunDrawnStageBench(onlyStage) : RunStageBench();
     if (scene) {
         if (drawn) return RunSceneBench();
         std::fprintf(stderr, "kestrelune-bench: --scene is drawn: add --backend sdl\n");

@@ -466,10 +466,12 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
         if (keepLives) KeepLivesFrame();
         if (options.pilot) PilotFrame();
         if (options.beforeFrame) options.beforeFrame(frame);
+        if (options.until && options.until(frame)) return false;
         return true;
     });
 
     FrameCounterAlways = true;
+    Engine_TimeDrawingApart(frameTimes.is_open());
     // A program that cannot start (its reason is in the log) is a failed run.
     if (GameStartUp())
         EngineInterface->System_Start();
@@ -515,6 +517,7 @@ int RunReplay(const ReplayOptions& options, std::ostream& out, std::ostream& err
     ShowReplayViewer(false);
     PracticeRecordLocked = false;
     Engine_SetFrameHook(nullptr);
+    Engine_TimeDrawingApart(false);
     Engine_ReleaseAllKeys();
     Engine_SetFocus(true);
     if (options.hasSeed) SetRandSeedOverride(false);

@@ -35,8 +35,10 @@ struct ReplayOptions {
     Backend backend = Backend::Headless;
     std::vector<std::pair<int, std::string>> screenshots;  // frame, PNG path
     bool printState = false;
-    // One line per frame: frame, simulation, drawing submission, end of scene
-    // (driver and present), in microseconds. Empty: off.
+    // One line per frame, in microseconds: frame, simulation (both callbacks
+    // up to the end of the scene, the quads handed to the renderer included),
+    // drawing (the driver's work, waited for) and present (the scaled picture
+    // into the window and the swap); both zero headless. Empty: off.
     std::string frameTimesFile;
     // Headless only: the mixer's output of every frame, raw interleaved
     // stereo float at 44,100 Hz. Empty: off.
@@ -66,6 +68,8 @@ struct ReplayOptions {
     std::string replayFile;
     // Extra work before each frame, after the scripted keys (other tools).
     std::function<void(int frame)> beforeFrame;
+    // Asked after beforeFrame: true ends the run before that frame (other tools).
+    std::function<bool(int frame)> until;
 };
 
 // Virtual-key code of a key name or decimal code; -1 when unknown.

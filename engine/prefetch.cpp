@@ -1,0 +1,104 @@
+// Reading a resource pack ahead on a thread.
+#include "engine/prefetch.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "engine/pack.h"
+#include "engine/picture.h"
+
+PackPrefetch::~PackPrefetch() { Stop(); }
+
+bool PackPrefetch::IsMusic(const std::string& name) { return strncasecmp(name.c_str(), "Music/", 6) == 0; }
+
+void PackPrefetch::Start(const std::string& path, const std::string& password) {
+    Stop();
+    stop_ = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.clear();
+        pictures_.clear();
+        done_ = false;
+    }
+    thread_ = std::thread(&PackPrefetch::Run, this, path, password);
+}
+
+void PackPrefetch::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries_.clear();
+    pictures_.clear();
+    done_ = true;
+}
+
+namespace {
+
+// Decoded ahead too: the frame that loads it then only uploads it.
+bool IsPicture(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const char* ext = name.c_str() + dot + 1;
+    return strcasecmp(ext, "png") == 0 || strcasecmp(ext, "jpg") == 0 || strcasecmp(ext, "jpeg") == 0;
+}
+
+}  // namespace
+
+void PackPrefetch::Run(std::string path, std::string password) {
+    // A reader of its own: libzip's archives are not shared between threads.
+    std::unique_ptr<Pack> pack = Pack::Open(path.c_str(), password.c_str(), nullptr, true);
+    std::vector<std::string> names = pack ? pack->Names() : std::vector<std::string>{};
+    // What the logo loads comes first, the music (needed from the title on) after it.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return !IsMusic(n); });
+    for (const std::string& name : names) {
+        if (stop_) break;
+        if (name.empty() || name.back() == '/') continue;
+        std::vector<uint8_t> bytes;
+        if (!pack->Read(name.c_str(), bytes)) continue;
+        Picture picture;
+        if (IsPicture(name) && DecodePicture(bytes.data(), bytes.size(), picture.rgba, picture.width, picture.height)) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pictures_.emplace(name, std::move(picture));
+            continue;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        entries_.emplace(name, std::move(bytes));
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    done_ = true;
+    doneChanged_.notify_all();
+}
+
+bool PackPrefetch::Take(const char* name, std::vector<uint8_t>& out) {
+    if (!name) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return false;
+    if (IsMusic(it->first)) {
+        out = it->second;
+    } else {
+        out = std::move(it->second);
+        entries_.erase(it);
+    }
+    return true;
+}
+
+bool PackPrefetch::TakePicture(const char* name, std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!name) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = pictures_.find(name);
+    if (it == pictures_.end()) return false;
+    rgba = std::move(it->second.rgba);
+    width = it->second.width;
+    height = it->second.height;
+    pictures_.erase(it);
+    return true;
+}
+
+void PackPrefetch::WaitUntilDone() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    doneChanged_.wait(lock, [this] { return done_; });
+}
