@@ -416,26 +416,53 @@ def fortress(g):
     cren = wall & (np.mod(g.gy, 16) < 8) & (u > 78)
     col = np.where(wall[..., None], wcol, col)
     col = np.where(cren[..., None], col * 0.55, col)
-    # bastions: round towers with turret rings, one pair per course
+    # bastions: round towers with turret rings on every other course
+    bastion = np.mod(cy, 2) == 0
     for side in (-1, 1):
         tx = cxf + side * 76
         ddx, ddy = g.xs - tx, ly - py / 2
         d = np.hypot(ddx, ddy)
         r = 18
-        sh = (np.hypot(ddx - 5, ddy - 6) < r) & (d >= r)
+        sh = bastion & (np.hypot(ddx - 5, ddy - 6) < r) & (d >= r)
         col = np.where(sh[..., None], col * 0.5, col)
         z = np.sqrt(np.clip(1 - (d / r) ** 2, 0, 1))
         tcol = rgbf(120, 122, 128)[None, None, :] * (0.4 + 0.75 * lit(ddx / r, ddy / r, z + 0.2))[..., None]
         tcol = np.where((np.abs(d - 11) < 1.2)[..., None], tcol * 0.6, tcol)
         tcol = np.where((d < 5)[..., None], rgbf(40, 40, 46), tcol)
-        col = np.where((d < r)[..., None], tcol, col)
-    # buildings on the deck between the lane and the walls
+        col = np.where((bastion & (d < r))[..., None], tcol, col)
+    # each course holds something of its own between the lane and the walls
+    kind = np.mod(cy, 4)
     for side in (-1, 1):
         x0 = cxf + (18 if side > 0 else -66)
         y0 = 24 + 30 * rnd(hh, side + 2)
-        col = block(col, g.xs, ly, x0, y0, x0 + 48, y0 + 40 + 20 * rnd(hh, side + 4), rgbf(100, 96, 90), 5.0)
-        vent = box(g.xs, ly, x0 + 10, y0 + 10, x0 + 22, y0 + 22) & (np.mod(ly, 3) < 1.5)
+        # barracks blocks with vents
+        sel = kind == 0
+        blk = block(col, g.xs, ly, x0, y0, x0 + 48, y0 + 40 + 20 * rnd(hh, side + 4), rgbf(100, 96, 90), 5.0)
+        col = np.where(sel[..., None], blk, col)
+        vent = sel & box(g.xs, ly, x0 + 10, y0 + 10, x0 + 22, y0 + 22) & (np.mod(ly, 3) < 1.5)
         col = paint(col, vent, rgbf(40, 40, 44))
+        # a gun pit: a sunken ring with a twin-barrelled turret
+        gx, gyp = x0 + 24, py / 2
+        d = np.hypot(g.xs - gx, ly - gyp)
+        sel = kind == 1
+        col = np.where((sel & (d < 22))[..., None], col * (0.45 + 0.02 * d)[..., None], col)
+        tz = np.sqrt(np.clip(1 - (d / 12) ** 2, 0, 1))
+        tur = rgbf(108, 110, 100)[None, None, :] * (0.4 + 0.75 * lit((g.xs - gx) / 12, (ly - gyp) / 12, tz))[..., None]
+        col = np.where((sel & (d < 12))[..., None], tur, col)
+        barrel = sel & (np.abs(np.abs(g.xs - gx) - 3) < 1.2) & (ly > gyp) & (ly < gyp + 22)
+        col = paint(col, barrel, rgbf(50, 50, 54))
+        # hangar doors, striped, with a lit slit
+        sel = kind == 2
+        door = sel & box(g.xs, ly, x0 + 4, 20, x0 + 44, 92)
+        col = np.where(door[..., None], rgbf(72, 74, 80) * (0.8 + 0.3 * (np.mod(ly, 8) < 4))[..., None], col)
+        col = paint(col, sel & box(g.xs, ly, x0 + 4, 55, x0 + 44, 57), rgbf(200, 150, 70), 0.7)
+        # a field of exhaust vents
+        sel = kind == 3
+        vx, vy = np.mod(g.xs - x0, 16) - 8, np.mod(ly, 16) - 8
+        vd = np.hypot(vx, vy)
+        field = sel & box(g.xs, ly, x0, 12, x0 + 48, 100)
+        col = np.where((field & (vd < 5))[..., None], rgbf(30, 30, 34) + rgbf(60, 30, 16) * (np.clip(1 - vd / 5, 0, 1) ** 2)[..., None], col)
+        col = paint(col, field & (np.abs(vd - 5.5) < 0.8), rgbf(130, 130, 136), 0.7)
     # dim red warning lamps along the lane
     lamp = (np.abs(u - 20) < 1.5) & (np.abs(np.mod(g.gy, 56) - 28) < 1.5)
     return paint(col, lamp, rgbf(220, 70, 50), 0.8)
@@ -483,8 +510,21 @@ def city(g, pitch=96.0, k=50):
         roof = roofs[q][None, None, :] * (0.8 + 0.4 * rnd(hh, 20 + q))[..., None]
         tower = block(col, lx, ly, x0, y0, x1 - hgt * 0.8, y1r, roof, hgt, facade=rgbf(26, 28, 36), windows=win)
         col = np.where(exists[..., None], tower, col)
-        # rooftop gear: a plant box and, on the tallest, a beacon
-        gear = exists & box(lx, ly, x0 + 3, y0 + 3, x0 + 9, y0 + 7)
+        # roofs differ: gravel, glass, a grid of cooling units or a garden, inside a parapet
+        x1r = x1 - hgt * 0.8
+        top = exists & box(lx, ly, x0 + 2, y0 + 2, x1r - 2, y1r - 2)
+        style = np.floor(rnd(hh, 30 + q) * 4)
+        col = np.where((top & (style == 0))[..., None], col * (0.85 + 0.25 * g.noise(1.5, 52, 1))[..., None], col)
+        glass = rgbf(40, 60, 84) + rgbf(50, 60, 70) * np.clip(1 - np.abs((lx - x0) - (ly - y0) * 0.8 - 6) / 5, 0, 1)[..., None]
+        glass = np.where(((np.mod(lx - x0, 6) < 0.7) | (np.mod(ly - y0, 6) < 0.7))[..., None], glass * 0.7, glass)
+        col = np.where((top & (style == 1))[..., None], glass, col)
+        unit = top & (style == 2) & (np.mod(lx - x0 - 2, 7) < 4.5) & (np.mod(ly - y0 - 2, 7) < 4.5)
+        col = np.where(unit[..., None], col * 1.3 + 0.02, col)
+        col = np.where((unit & (np.mod(lx - x0 - 2, 7) > 3.5))[..., None], col * 0.55, col)
+        col = np.where((top & (style == 3))[..., None], rgbf(34, 60, 40) * (0.7 + 0.5 * g.noise(2.0, 53, 2))[..., None], col)
+        parapet = exists & box(lx, ly, x0 + 1, y0 + 1, x1r - 1, y1r - 1) & ~top
+        col = np.where(parapet[..., None], col * 0.7, col)
+        gear = exists & (style != 1) & box(lx, ly, x0 + 3, y0 + 3, x0 + 9, y0 + 7)
         col = paint(col, gear, roof * 0.6)
         beacon = exists & (hgt > 10) & (np.hypot(lx - x0 - 4, ly - y1r + 4) < 1.3)
         col = paint(col, beacon, rgbf(240, 60, 60), 0.9)
@@ -515,7 +555,8 @@ def city_sheet(g):
     quay = dist < 30
     col = paint(col, quay, rgbf(64, 62, 60))
     water = dist < 24
-    wcol = rgbf(14, 22, 36) + rgbf(30, 26, 14) * (g.noise(6.0, 62, 2) > 0.62)[..., None] * 0.7
+    streak = np.clip(fbm(g.xs * 4.0, g.gy * 0.25, 6.0, 0, g.seed + 62, 2) - 0.55, 0, 1) * 3
+    wcol = rgbf(14, 22, 36) + rgbf(60, 50, 28) * streak[..., None] * 0.6
     col = np.where(water[..., None], wcol, col)
     _, _, _, ly, _, _ = g.cells(96.0, 96.0, 50)
     bridge = quay & (ly < 12)
@@ -524,41 +565,48 @@ def city_sheet(g):
 
 
 def outskirts(g):
-    """Stage 6's opening: the rail yards and depots outside the city, dark, with signal lamps."""
-    col = rgbf(34, 34, 36) * (0.8 + 0.3 * g.noise(30.0, 70, 3))[..., None]
+    """Stage 6's opening: the rail yards outside the city, wagons and containers standing on the sidings."""
+    col = rgbf(40, 38, 38) * (0.8 + 0.3 * g.noise(30.0, 70, 3))[..., None]
     col = bumped(col, g.noise(8.0, 71, 2) * 6, 1.0)
     cxr = g.w / 2
     u = g.xs - cxr
-    # rail tracks: ballast beds, sleepers and steel
-    for t in (-60, -40, 40, 60):
+    cx, cy, lx, ly, py, hh = g.cells(g.w, 448 / 4, 73)
+    wagons = [rgbf(120, 62, 40), rgbf(56, 84, 110), rgbf(70, 96, 60), rgbf(110, 100, 80)]
+    for i, t in enumerate((-84, -66, -48, -30, 30, 48, 66, 84)):
         bed = np.abs(u - t) < 7
-        col = paint(col, bed, rgbf(58, 54, 50) * (0.8 + 0.4 * g.noise(3.0, 72, 2))[..., None])
+        col = paint(col, bed, rgbf(60, 56, 52) * (0.8 + 0.4 * g.noise(3.0, 72, 2))[..., None])
         sleeper = bed & (np.abs(u - t) < 6) & (np.mod(g.gy, 6) < 2)
-        col = paint(col, sleeper, rgbf(62, 48, 36))
+        col = paint(col, sleeper, rgbf(64, 50, 38))
         steel = np.abs(np.abs(u - t) - 3.5) < 0.7
         col = paint(col, steel, rgbf(140, 142, 150), 0.8)
-    # trains of wagons standing on the outer tracks
-    cx, cy, lx, ly, py, hh = g.cells(g.w, 448 / 4, 73)
-    for t, k in ((-60, 1), (60, 2)):
-        on = rnd(hh, k) < 0.6
-        wag = on & (np.abs(u - t) < 5.5) & (np.mod(ly, 28) > 2)
-        wc = [rgbf(110, 60, 40), rgbf(60, 80, 100), rgbf(90, 90, 80)][k]
-        wcol = wc[None, None, :] * (0.85 + 0.3 * (u - t < 0))[..., None]
-        wcol = np.where((np.mod(ly, 28) < 5)[..., None], wcol * 0.7, wcol)
+        # a train of wagons on some sidings, coupled every 30 rows
+        gi = np.mod(g.gy + 32 * i, g.period) if g.period else g.gy + 32 * i
+        hk = cell_hash(np.floor(gi / 112), np.full_like(gi, i), g.seed + 74)
+        on = rnd(hk, 0) < 0.55
+        wl = np.mod(gi, 32)
+        wag = on & (np.abs(u - t) < 5.5) & (wl > 2)
+        pick = rnd(cell_hash(np.floor(gi / 32), np.full_like(gi, i), g.seed + 76), 1)
+        wc = np.stack(wagons)[np.floor(pick * 3.999).astype(int)]
+        wcol = wc * (0.8 + 0.35 * (u - t < -1))[..., None]
+        ribs = np.mod(wl, 4) < 1
+        wcol = np.where(ribs[..., None], wcol * 0.8, wcol)
         col = np.where(wag[..., None], wcol, col)
-    # the central road with its lamps
-    road = np.abs(u) < 16
-    col = paint(col, road, rgbf(44, 44, 48))
+    # the service road down the middle with its lamps
+    road = np.abs(u) < 20
+    col = paint(col, road, rgbf(46, 46, 50) * (0.9 + 0.2 * g.noise(4.0, 75, 2))[..., None])
     col = paint(col, (np.abs(u) < 0.7) & (np.mod(g.gy, 16) < 8), rgbf(150, 140, 90), 0.6)
-    d = np.hypot(np.abs(u) - 18, np.mod(g.gy, 448 / 8) - 20)
-    col = col + rgbf(70, 52, 20) * np.clip(1 - d / 10, 0, 1)[..., None] ** 2
-    # depots at the edges
+    col = paint(col, np.abs(np.abs(u) - 18) < 0.6, rgbf(120, 120, 120), 0.5)
+    d = np.hypot(np.abs(u) - 21, np.mod(g.gy, 448 / 8) - 20)
+    col = col + rgbf(80, 60, 24) * np.clip(1 - d / 12, 0, 1)[..., None] ** 2
+    col = paint(col, d < 1.3, rgbf(255, 220, 150), 0.9)
+    # sheds at the outer edge with corrugated roofs, and signal lamps
     for side in (-1, 1):
-        x0 = cxr + (76 if side > 0 else -112)
-        col = block(col, g.xs, ly, x0, 14, x0 + 36, 60, rgbf(70, 72, 78), 5.0)
-        col = block(col, g.xs, ly, x0 + 4, 72, x0 + 32, 100, rgbf(86, 66, 56), 4.0)
-    # signal lamps by the tracks
-    sig = (np.abs(np.abs(u) - 50) < 1.3) & (np.abs(ly - 40) < 1.3)
+        x0 = cxr + (93 if side > 0 else -112)
+        shed = box(g.xs, ly, x0, 8, x0 + 19, 100)
+        rc = rgbf(96, 92, 88) * (0.8 + 0.25 * (np.mod(g.xs, 3) < 1.5))[..., None]
+        col = np.where(shed[..., None], rc, col)
+        col = paint(col, box(g.xs, ly, x0, 100, x0 + 19, 104), rgbf(20, 20, 22))
+    sig = (np.abs(np.abs(u) - 39) < 1.3) & (np.abs(np.mod(g.gy, 448 / 4) - 40) < 1.3)
     return paint(col, sig, np.where((u < 0)[..., None], rgbf(80, 230, 120), rgbf(240, 70, 60)), 0.85)
 
 
