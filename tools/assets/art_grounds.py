@@ -298,8 +298,7 @@ def base_sheet(w, h, offset, loop):
     if loop is None:
         return col
     period = 404
-    a = Ground(w, period, 0, period, "base airfield")
-    tile = airfield(a)
+    tile = airfield(Ground(w, period + 2, -1, period, "base airfield"))[1:-1]
     rows = np.arange(h) + offset
     field = tile[np.mod(rows - loop, period).astype(int)]
     start = loop - 204
@@ -689,8 +688,10 @@ THEMES = {
 
 
 def ground(w, h, theme, offset, period, loop=None, dim=0.72, flatten=0.8):
+    # painted one row larger each way and cut: slopes at the edge rows then see their true neighbours, so
+    # a looping sheet repeats exactly there too
     if theme == "base":
-        col = base_sheet(w, h, offset, loop)
+        col = base_sheet(w, h + 2, offset - 1, loop)
     else:
-        col = THEMES[theme](Ground(w, h, offset, period, theme))
-    return _img(_calm(np.clip(col, 0, 1), dim, flatten))
+        col = THEMES[theme](Ground(w, h + 2, offset - 1, period, theme))
+    return _img(_calm(np.clip(col[1:-1], 0, 1), dim, flatten))
