@@ -216,6 +216,8 @@ def portrait(w, h):
     # a dark vignette and a thin gold frame, so the picture sits over the field as a panel
     vx, vy = (cv.x - cx) / (w / 2), (cv.y - h * 0.45) / (h * 0.6)
     cv.col = cv.col * np.clip(1.15 - 0.5 * (vx * vx + vy * vy), 0.35, 1)[..., None]
+    # the figure fades into the dark at the foot, where the dialogue line is written over it
+    cv.col = cv.col * (1 - 0.8 * np.clip((cv.y - 425) / 70, 0, 1))[..., None]
     frame = (np.minimum(np.minimum(cv.x, w - cv.x), np.minimum(cv.y, h - cv.y)) < 4)
     inner = (np.abs(np.minimum(np.minimum(cv.x, w - cv.x), np.minimum(cv.y, h - cv.y)) - 7) < 0.8)
     cv.lay(frame.astype(float), c(60, 30, 80))
