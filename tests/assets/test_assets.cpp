@@ -311,6 +311,17 @@ TEST_F(AssetPack, ScrollingPicturesContinueWhereTheGameJoinsThem) {
     // Stage 5's last ground loops every 448 rows as well.
     const Picture& fortress = Pic("Graphics/stage5ba5.jpg");
     EXPECT_LE(RowsDiffer(fortress, 0, fortress, 448, 370, fortress.w), 24) << "stage 5 fortress loop (JPEG)";
+    // Stage 2's airfield: the boss fight, the stage-7 opening and the ending loop the scroll between 222 and
+    // 626, so source rows 2004..2374 come back as rows 2408..2778.
+    const Picture& base = Pic("Graphics/stage2ba.jpg");
+    EXPECT_LE(RowsDiffer(base, 2004, base, 2408, 370, base.w), 24) << "stage 2 airfield loop (JPEG)";
+    // Stage 6's core loops from scroll 4200 back by 450: source rows 166..536 come back as 616..986.
+    const Picture& core = Pic("Graphics/stage6ba3.jpg");
+    EXPECT_LE(RowsDiffer(core, 166, core, 616, 370, core.w), 24) << "stage 6 core loop (JPEG)";
+    // Stage 7's floor slides 2 rows a frame from source y 100 to 22 and jumps back to 100, and is drawn twice
+    // 160 rows apart: it repeats every 80 rows.
+    const Picture& floor = Pic("Graphics/stage7ba.jpg");
+    EXPECT_LE(RowsDiffer(floor, 20, floor, 100, 200, floor.w), 24) << "stage 7 floor loop (JPEG)";
 }
 
 // A shot-down gun pod becomes a ground wreck drawn from the same sheet at (64 x facing, 544): every facing

@@ -1,13 +1,14 @@
-# Whole-picture painters of the generated pack: backdrops, tunnel panels,
-# clouds, fog, the screen frame, logo and title screens. Scrolling pictures
+# Whole-picture painters of the generated pack: tunnel panels, clouds, fog,
+# the nebula, the screen frame, logo and title screens (the stage grounds and
+# the final portrait have modules of their own). Scrolling pictures
 # are built from one noise field in picture coordinates so that sheets that
 # meet on screen join without a seam and looping ranges repeat exactly.
 import math
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw
 
-from art_sprites import FONT_BOLD, FONT_SERIF, font, rgb, seed_of, text_image, ship
+from art_sprites import FONT_SERIF, seed_of, text_image, ship
 
 
 def value_noise(xs, ys, cell, period_y, seed):
@@ -66,57 +67,6 @@ def _calm(col, dim=GROUND_DIM, flatten=GROUND_FLATTEN):
 def _mix(a, b, t):
     t = np.clip(t, 0, 1)[..., None]
     return np.asarray(a, np.float32) / 255 * (1 - t) + np.asarray(b, np.float32) / 255 * t
-
-
-THEMES = {
-    "base": ((176, 150, 104), (120, 96, 70), (150, 150, 160), (70, 72, 84)),
-    "jungle": ((40, 110, 50), (20, 60, 30), (110, 120, 110), (50, 60, 55)),
-    "fortress": ((70, 72, 86), (40, 40, 54), (120, 124, 140), (30, 30, 40)),
-    "city": ((40, 44, 66), (20, 22, 36), (80, 86, 110), (14, 16, 26)),
-    "core": ((60, 30, 70), (24, 10, 34), (140, 80, 160), (30, 14, 40)),
-}
-
-
-def terrain(w, h, theme, offset, period):
-    """Top-down ground: noise-shaded land with blocks (buildings, pads, craters) and roads."""
-    ground_a, ground_b, block, block_dark = THEMES[theme]
-    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    # taken round the loop first, so a looping sheet repeats to the last bit of rounding
-    gy = np.mod(ys + offset, period) if period else ys + offset
-    seed = seed_of(theme)
-    n = fbm(xs, gy, 96.0, period, seed)
-    col = _mix(ground_b, ground_a, (n - 0.3) * 1.8)
-    fine = fbm(xs, gy, 12.0, period, seed + 7, 2)
-    col *= (0.85 + 0.3 * fine)[..., None]
-    # blocks on a grid whose pitch divides the loop period
-    pitch = 48.0 if not period else period / max(1, round(period / 48.0))
-    bx, by = np.floor(xs / pitch), np.floor(gy / pitch)
-    lx, ly = xs / pitch - bx, gy / pitch - by
-    byk = np.mod(by, round(period / pitch)) if period else by
-    hsh = (bx.astype(np.int64) * 73856093 ^ byk.astype(np.int64) * 19349663 ^ seed) & 0xFFFF
-    kind = hsh % 7
-    sz = 0.25 + (hsh % 13) / 13 * 0.2
-    inb = (np.abs(lx - 0.5) < sz) & (np.abs(ly - 0.5) < sz)
-    shadow = (np.abs(lx - 0.5 - 0.06) < sz) & (np.abs(ly - 0.5 - 0.08) < sz) & ~inb
-    bcol = np.asarray(block, np.float32) / 255
-    roof = bcol * (0.8 + 0.4 * (hsh % 5)[..., None] / 5)
-    building = (kind <= 2)
-    col = np.where((shadow & building)[..., None], col * 0.45, col)
-    col = np.where((inb & building)[..., None], roof, col)
-    edge = inb & building & ((np.abs(lx - 0.5) > sz - 0.04) | (np.abs(ly - 0.5) > sz - 0.04))
-    col = np.where(edge[..., None], np.asarray(block_dark, np.float32) / 255, col)
-    if theme in ("city", "core", "fortress"):
-        lit = inb & building & ((np.floor(lx * 14) + np.floor(ly * 14)) % 3 == 0) & (fine > 0.5)
-        glowc = np.array([1.0, 0.85, 0.4]) if theme != "core" else np.array([1.0, 0.4, 0.9])
-        col = np.where(lit[..., None], glowc, col)
-    crater = (kind == 4) & (np.hypot(lx - 0.5, ly - 0.5) < sz)
-    col = np.where(crater[..., None], col * (0.55 + 0.5 * (np.hypot(lx - 0.5, ly - 0.5) / sz)[..., None]), col)
-    pad = (kind == 5) & (np.abs(np.hypot(lx - 0.5, ly - 0.5) - sz * 0.8) < 0.03)
-    col = np.where(pad[..., None], np.array([0.9, 0.8, 0.2]), col)
-    # roads along grid lines
-    road = (np.abs(lx - 0.02) < 0.03) & (hsh % 3 == 0) | (np.abs(ly - 0.02) < 0.03) & (hsh % 4 == 0)
-    col = np.where(road[..., None], np.asarray(block_dark, np.float32) / 255 * 1.3, col)
-    return _img(_calm(col))
 
 
 def clouds(w, h, period):
@@ -211,37 +161,6 @@ def nebula(w, h):
     sx, sy = rng.randint(0, w, 1600), rng.randint(0, h, 1600)
     col[sy, sx] = np.clip(col[sy, sx] + rng.uniform(0.4, 1.0, (1600, 1)), 0, 1)
     return _img(_calm(col, dim=0.75, flatten=0.8))
-
-
-def tiles(w, h, period):
-    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    ly = np.mod(ys, period) / period
-    lx = np.mod(xs, 40) / 40
-    n = fbm(xs, ys, 40.0, period, 13, 3)
-    col = _mix((20, 10, 40), (60, 30, 90), n)
-    line = (ly < 0.05) | (lx < 0.05)
-    col = np.where(line[..., None], np.array([0.4, 0.26, 0.52]), col)
-    return _img(col)
-
-
-def portrait(w, h):
-    ys, xs = np.mgrid[0:h, 0:w].astype(np.float64)
-    cx = w / 2
-    bg = _mix((30, 10, 50), (90, 40, 110), 1 - ys / h)
-    im = _img(bg)
-    d = ImageDraw.Draw(im)
-    d.ellipse([cx - 150, 40, cx + 150, 340], outline=(255, 220, 140, 255), width=6)
-    for k in range(7):
-        a = 0.5 + k * 0.12
-        for s in (-1, 1):
-            d.polygon([(cx + s * 40, 260), (cx + s * (60 + 150 * a), 120 + 40 * k), (cx + s * (40 + 120 * a), 230 + 20 * k)],
-                      fill=(220 - 15 * k, 200 - 10 * k, 255, 255), outline=(80, 40, 120, 255))
-    d.polygon([(cx - 60, h), (cx - 45, 260), (cx, 220), (cx + 45, 260), (cx + 60, h)], fill=(235, 225, 255, 255),
-              outline=(80, 40, 120, 255))
-    d.ellipse([cx - 42, 140, cx + 42, 240], fill=(245, 235, 255, 255), outline=(80, 40, 120, 255), width=3)
-    d.ellipse([cx - 24, 180, cx - 8, 192], fill=(200, 40, 160, 255))
-    d.ellipse([cx + 8, 180, cx + 24, 192], fill=(200, 40, 160, 255))
-    return im.filter(ImageFilter.SMOOTH)
 
 
 def title(w, h, period=85):

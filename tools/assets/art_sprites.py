@@ -511,6 +511,9 @@ def pod_wreck(w, h, color, facing):
 
 def craft(w, h, style, color, face="down", frame=0, bank=0.0, seed=0):
     """Enemy machines; face 'down' points the nose down the screen."""
+    if style in ("warship", "flagship") and face == "down" and not frame and not bank:
+        import art_hulls  # the carriers have a painter of their own
+        return art_hulls.hull(w, h, color, grand=(style == "flagship"))
     ss = 4 if max(w, h) <= 120 else (2 if max(w, h) <= 330 else 1)
     pen = Pen(w, h, ss, face_down=(face == "down"))
     base = rgb(color)

@@ -18,7 +18,9 @@ from PIL import Image, ImageDraw
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import art_grounds as grounds  # noqa: E402
 import art_hud as hud  # noqa: E402
+import art_portrait as portraits  # noqa: E402
 import art_scenes as scenes  # noqa: E402
 import art_sprites as sprites  # noqa: E402
 
@@ -153,7 +155,7 @@ def paint_background(pic):
     if p == "panel":
         return scenes.panel(w, h, pic["theme"])
     if p == "terrain":
-        return scenes.terrain(w, h, pic["theme"], pic["offset"], pic["period"])
+        return grounds.ground(w, h, pic["theme"], pic["offset"], pic["period"], pic.get("loop"))
     if p == "clouds":
         return scenes.clouds(w, h, pic["period"])
     if p == "girders":
@@ -164,9 +166,7 @@ def paint_background(pic):
         return scenes.overlay(w, h, sprites.seed_of(pic.get("seed", pic["file"])), pic.get("offset", 0),
                               pic.get("fold", 0))
     if p == "portrait":
-        return scenes.portrait(w, h)
-    if p == "tiles":
-        return scenes.tiles(w, h, pic["period"])
+        return portraits.portrait(w, h)
     raise ValueError("unknown paint " + p)
 
 
