@@ -191,11 +191,12 @@ void DrawOptionLabels(int selectedRow) {
     const float b = static_cast<float>(PanelSlideB);
     for (int i = 0; i < LABEL_PICTURES; ++i)
         DrawCell(0, CELL * i, 320, CELL, b - 246, 110.0f + 50.0f * i, RowColour(i, selectedRow));
-    // The sheet has no strip for it: spelt in glyphs the size of the strips' words, and only once the
-    // panel brings it on screen (the title parks the panel just out of sight to the left).
+    // The sheet has no strip for it: spelt in glyphs the size of the strips' words, and only while the
+    // panel has it on screen (the title parks the panel just out of sight to the left, key
+    // configuration just past the right edge).
     const char* const display = "DISPLAY";
     const float x = b + LABEL_TEXT_X;
-    if (x + 7 * GLYPH_PITCH * LABEL_GLYPH_SCALE <= 0) return;
+    if (x + 7 * GLYPH_PITCH * LABEL_GLYPH_SCALE <= 0 || x >= 640) return;
     DrawGlyphText(display, x, 110.0f + 50.0f * ROW_DISPLAY + LABEL_GLYPH_DROP, LABEL_GLYPH_SCALE,
                   RowColour(ROW_DISPLAY, selectedRow));
 }

@@ -20,7 +20,7 @@ struct MainMenuCase {
 TEST_F(FrontEndTest, MainMenuConfirmActsByEntry) {
     const MainMenuCase cases[] = {
         {0, 1, 1, 0},  // difficulty select opens on its second entry
-        {1, 0, 1, 0},  // does nothing
+        {1, 6, 0, 0},  // practice menu
         {2, 3, 0, 0},  // options
         {3, 0, 3, 0},  // does nothing
         {4, 0, 4, 1},  // exit
