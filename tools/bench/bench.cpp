@@ -3,15 +3,19 @@
 // default; `--backend sdl` draws through the real renderer (needs a display,
 // e.g. xvfb-run) and also times the frame's drawing.
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tools/bench/bench.h"
 
 #include "core/angles.h"
 #include "core/resources.h"
@@ -192,11 +196,13 @@ double Median(std::vector<double>& values) {
 
 }  // namespace
 
-int RunStageBench();                            // tools/bench/stage_bench.cpp
-int RunSceneBench();                            // tools/bench/scene_bench.cpp
-int RunFullRunBench();                          // tools/bench/full_run_bench.cpp
-int RunInputLagBench(const std::string& pack);  // tools/bench/input_lag_bench.cpp
-int RunDrawnStageBench(int onlyStage);          // tools/bench/drawn_stage_bench.cpp
+std::string PackBesideTool() {
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0) return {};
+    exe[n] = '\0';
+    return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
+}
 
 int main(int argc, char** argv) {
     bool drawn = false, scene = false, inputLag = false, stages = false;

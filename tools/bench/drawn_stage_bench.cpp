@@ -20,6 +20,7 @@
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
 #include "shell/game_state.h"
+#include "tools/bench/bench.h"
 #include "tools/replay/replay.h"
 
 namespace {
@@ -47,14 +48,6 @@ double ProcessCpuMs() {
 }
 
 double BusyMs(const FrameTimes& t) { return (t.simUs + t.drawUs + t.presentUs) / 1000.0; }
-
-std::string PackBesideTool() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return {};
-    exe[n] = '\0';
-    return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
-}
 
 struct StagePass {
     std::vector<int> quads;  // per engine frame, from frame 1; -1 outside the stage's play

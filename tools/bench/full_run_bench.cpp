@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/bench/bench.h"
 #include "tools/replay/replay.h"
 
 int RunFullRunBench() {

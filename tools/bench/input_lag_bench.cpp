@@ -24,6 +24,7 @@
 #include "engine/platform.h"
 #include "playfield/player.h"
 #include "shell/game_state.h"
+#include "tools/bench/bench.h"
 #include "tools/bench/x_window.h"
 #include "tools/replay/replay.h"
 
@@ -51,14 +52,6 @@ struct LagRun {
     float shipX = 0, shipY = 0;
     std::map<int, Picture> shown;  // frame -> the picture it presented
 };
-
-std::string PackBesideTool() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return {};
-    exe[n] = '\0';
-    return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
-}
 
 LagRun PlayOnce(const std::string& pack, Press press) {
     LagRun run;

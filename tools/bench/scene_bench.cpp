@@ -17,6 +17,7 @@
 #include "engine/backend.h"
 #include "engine/gl_renderer.h"
 #include "shell/game_state.h"
+#include "tools/bench/bench.h"
 #include "tools/replay/replay.h"
 #include "tools/scene/scene.h"
 
@@ -43,15 +44,6 @@ double Percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
     return v[i];
-}
-
-// The resource pack lies beside the tool in the build folder.
-std::string PackBesideTool() {
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return {};
-    exe[n] = '\0';
-    return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "playfield/layers.h"
 #include "shell/game_state.h"
 #include "stages/stages.h"
+#include "tools/bench/bench.h"
 #include "tools/replay/replay.h"
 
 namespace {
