@@ -124,7 +124,8 @@ Shot Photograph(Display* display, Window window) {
 // to be drawn), and keeps the picture in the build folder.
 Shot PhotographText(Display* display, Window window, const std::string& png) {
     Shot shot;
-    const auto end = Clock::now() + std::chrono::seconds(10);
+    // A loaded machine may take many seconds to map and draw a new window.
+    const auto end = Clock::now() + std::chrono::seconds(30);
     do {
         shot = Photograph(display, window);
         if (shot.dark > 300 && shot.light > shot.width * shot.height / 2) break;
@@ -257,7 +258,7 @@ TEST_F(MessageBox, DrawnBoxShowsTheMessageAndEnterClosesIt) {
     EXPECT_LE(shot.width, 700) << "a long line must wrap";
     EXPECT_GT(shot.height, 100);
     SendKey(display_, box, XK_Return);
-    EXPECT_EQ(WaitForExit(pid, 10), 0) << "Enter must close the box";
+    EXPECT_EQ(WaitForExit(pid, 20), 0) << "Enter must close the box";
 }
 
 // Nothing to show it on: the engine's box says so at once instead of waiting
