@@ -25,10 +25,12 @@ bool skipDrawing = false;
 #define KL_GLSL_VERSION "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
 #define KL_VERTEX_COLOR "aColor.bgra"
 constexpr GLint kColorComponents = 4;
+inline void ClearDepthToFar() { glClearDepthf(1.0f); }
 #else
 #define KL_GLSL_VERSION "#version 330 core\n"
 #define KL_VERTEX_COLOR "aColor"
 constexpr GLint kColorComponents = GL_BGRA;
+inline void ClearDepthToFar() { glClearDepth(1.0); }
 #endif
 
 const char* const kVertexShader = KL_GLSL_VERSION R"(layout(location = 0) in vec2 aPos;
@@ -152,7 +154,7 @@ bool MakeTarget(int width, int height, GLuint& fbo, GLuint& color, GLuint* depth
     }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
+    ClearDepthToFar();
     glClear(GL_COLOR_BUFFER_BIT | (depth ? GL_DEPTH_BUFFER_BIT : 0));
     return ok;
 }
@@ -401,7 +403,7 @@ void GlRenderer::BeginFrame() {
 void GlRenderer::ClearDepth() {
     glDepthMask(GL_TRUE);
     depthTesting_ = -1;
-    glClearDepth(1.0);
+    ClearDepthToFar();
     glClear(GL_DEPTH_BUFFER_BIT);
     frameQuads_ = 0;
 }
