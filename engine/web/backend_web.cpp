@@ -80,11 +80,13 @@ public:
         if (!context_) return;
         const double start = emscripten_get_now();
         renderer_.EndFrame();
+        const double drawn = emscripten_get_now();
         int width = 0, height = 0;
         emscripten_get_canvas_element_size(kCanvas, &width, &height);
         // The browser shows what was drawn when the animation frame returns.
         renderer_.Present(width, height, scaleMode_);
-        endSceneUs_ += (emscripten_get_now() - start) * 1000.0;
+        drawUs_ += (drawn - start) * 1000.0;
+        presentUs_ += (emscripten_get_now() - drawn) * 1000.0;
     }
 
     void Gfx_Clear(uint32_t color) override { renderer_.Clear(color); }
