@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Step(1);
         Engine_SetKey(key, false);
         Step(1);
-        if (GameMode != MODE_OPTIONS && GameMode != MODE_KEYS) {
+        if (GameMode != MODE_OPTIONS && GameMode != MODE_KEYS && GameMode != MODE_DISPLAY) {
             // Left the options, which saved them: back in for the next keys.
             CheckSaved();
             Engine_ReleaseAllKeys();
