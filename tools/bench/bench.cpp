@@ -204,6 +204,20 @@ std::string PackBesideTool() {
     return (std::filesystem::path(exe).parent_path() / "orvalde.dat").string();
 }
 
+std::string ScratchFolderWithPack(const char* name) {
+    std::string pattern = std::string("/tmp/kl-") + name + "-XXXXXX";
+    if (!mkdtemp(pattern.data())) return {};
+    const std::string pack = PackBesideTool();
+    std::error_code ec;
+    if (pack.empty() || !std::filesystem::exists(pack)) {
+        std::fprintf(stderr, "kestrelune-bench: no orvalde.dat beside the tool\n");
+        std::filesystem::remove_all(pattern, ec);
+        return {};
+    }
+    std::filesystem::create_symlink(pack, pattern + "/orvalde.dat", ec);
+    return pattern;
+}
+
 int main(int argc, char** argv) {
     bool drawn = false, scene = false, inputLag = false, stages = false;
     int onlyStage = 0;

@@ -5,6 +5,9 @@
 
 // The resource pack beside the tool in the build folder.
 std::string PackBesideTool();
+// A new folder under /tmp (kl-NAME-XXXXXX) with that pack linked into it;
+// empty, and said on stderr, when there is none.
+std::string ScratchFolderWithPack(const char* name);
 
 // The modes, each in its own file.
 int RunStageBench();                            // stage_bench.cpp

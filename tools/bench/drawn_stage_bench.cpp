@@ -167,18 +167,9 @@ int RunTitle(const std::string& dir) {
 }  // namespace
 
 int RunDrawnStageBench(int onlyStage) {
-    char pattern[] = "/tmp/kl-drawn-stages-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) return 1;
-    const std::string dir = made;
-    const std::string pack = PackBesideTool();
+    const std::string dir = ScratchFolderWithPack("drawn-stages");
+    if (dir.empty()) return 1;
     std::error_code ec;
-    if (pack.empty() || !std::filesystem::exists(pack)) {
-        std::fprintf(stderr, "kestrelune-bench: no orvalde.dat beside the tool\n");
-        std::filesystem::remove_all(dir, ec);
-        return 1;
-    }
-    std::filesystem::create_symlink(pack, dir + "/orvalde.dat", ec);
     // Through the menus to the first stage, which the runner then moves on.
     std::ofstream(dir + "/input.txt") << "300 301 ENTER\n340 341 ENTER\n380 381 ENTER\n";
     Engine_RunUnpaced(true);

@@ -49,17 +49,9 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int RunSceneBench() {
-    char pattern[] = "/tmp/kl-scene-bench-XXXXXX";
-    const char* dir = mkdtemp(pattern);
-    if (!dir) return 1;
-    const std::string pack = PackBesideTool();
+    const std::string dir = ScratchFolderWithPack("scene-bench");
+    if (dir.empty()) return 1;
     std::error_code ec;
-    if (pack.empty() || !std::filesystem::exists(pack)) {
-        std::fprintf(stderr, "kestrelune-bench: no orvalde.dat beside the tool\n");
-        std::filesystem::remove_all(dir, ec);
-        return 1;
-    }
-    std::filesystem::create_symlink(pack, std::string(dir) + "/orvalde.dat", ec);
 
     ResetAllGameState();
     ResetScene();
