@@ -2,6 +2,20 @@
 // browser's storage into its working folder, and the pack is fetched beside
 // them. While it runs, every file it writes whole there (settings, records,
 // replays, the log) is copied to the storage whole.
+//
+// index.html?replay=PATH (a replay file served beside the page) watches that
+// replay as `kestrelune --replay` does: it is fetched with the pack into a
+// folder of its own, never stored, and when playback is over the page logs
+// the state lines the runner's --state prints (Module.replayReport keeps them).
+(function() {
+  var url = new URLSearchParams(window.location.search).get('replay');
+  if (!url) return;
+  var name = url.split('/').pop().replace(/[^A-Za-z0-9._-]/g, '_') || 'replay';
+  Module['replayUrl'] = url;
+  Module['replayPath'] = '/watched/' + name;
+  Module['arguments'] = ['--replay', Module['replayPath']];
+})();
+
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
   var home = '/kestrelune';    // the working folder, in memory
@@ -17,6 +31,17 @@ Module['preRun'].push(function() {
     return FS.readdir(folder).filter(function(name) {
       if (name === '.' || name === '..' || name === packName) return false;
       return FS.isFile(FS.stat(folder + '/' + name).mode);
+    });
+  }
+
+  function fetchBytes(url) {
+    if (!url) return Promise.resolve(null);
+    return fetch(url).then(function(response) {
+      return response.ok ? response.arrayBuffer() : null;
+    }).catch(function() {
+      return null;
+    }).then(function(data) {
+      return data ? new Uint8Array(data) : null;
     });
   }
 
@@ -54,14 +79,20 @@ Module['preRun'].push(function() {
       FS.writeFile(home + '/' + name, FS.readFile(saved + '/' + name));
       copied[name] = FS.stat(home + '/' + name).mtime.getTime();
     });
-    var url = Module['packUrl'] || packName;
-    fetch(url).then(function(response) {
-      return response.ok ? response.arrayBuffer() : null;
-    }).catch(function() {
-      return null;
-    }).then(function(data) {
-      // Without the pack the game says what the desktop says.
-      if (data) FS.writeFile(home + '/' + packName, new Uint8Array(data));
+    Promise.all([fetchBytes(Module['packUrl'] || packName), fetchBytes(Module['replayUrl'])]).then(function(got) {
+      // Without the pack the game says what the desktop says; without the
+      // replay, that it cannot read it.
+      if (got[0]) FS.writeFile(home + '/' + packName, got[0]);
+      if (Module['replayPath']) {
+        FS.mkdir('/watched');
+        if (got[1]) FS.writeFile(Module['replayPath'], got[1]);
+        var watch = setInterval(function() {
+          if (!Module['calledRun'] || !Module['_kl_page_replay_end']()) return;
+          clearInterval(watch);
+          Module['replayReport'] = UTF8ToString(Module['_kl_page_replay_report']());
+          Module['replayReport'].trim().split('\n').forEach(function(line) { console.log(line); });
+        }, 250);
+      }
       setInterval(save, 1000);
       window.addEventListener('pagehide', save);
       document.addEventListener('visibilitychange', save);
