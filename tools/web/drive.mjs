@@ -130,6 +130,17 @@ async function holdFor(name, stepsHeld) {
   await key(name, false);
 }
 
+// The files of a folder of the page and of the folders in it (replays/), but the pack.
+const listFiles = (folder) => `(() => {
+  const found = [];
+  for (const name of Module.FS.readdir('${folder}')) {
+    if (name[0] === '.' || name === 'orvalde.dat') continue;
+    const path = '${folder}/' + name;
+    if (!Module.FS.isDir(Module.FS.stat(path).mode)) found.push(name);
+    else for (const inner of Module.FS.readdir(path)) if (inner[0] !== '.') found.push(name + '/' + inner);
+  }
+  return found.sort();
+})()`;
 // One standard-mapping pad, connected from the start; the test sets its
 // buttons and axes through window.klTestPad.
 const FAKE_PAD = `(() => {
@@ -212,27 +223,35 @@ if (mode === 'missing') {
   await screenshot('left.png');
   await holdFor('ArrowRight', 180);
   await screenshot('right.png');
-  // Stage 1 in play for a few seconds: the steps' own time, as the page measured it.
+  // Stage 1 in play for a few seconds: the steps' own time, as the page
+  // measured it over each second (its last second's figures), and the steps
+  // the page ran a second of the test's clock.
   await key('KeyZ', true);
-  await waitSteps((await steps()) + 240);
-  result.stepMs = await evaluate('Module._kl_web_stat(0)');
-  result.worstStepMs = await evaluate('Module._kl_web_stat(1)');
-  result.stepsPerSecond = await evaluate('Module._kl_web_stat(2)');
-  result.simMs = await evaluate('Module._kl_web_stat(4)');
-  result.drawMs = await evaluate('Module._kl_web_stat(5)');
-  result.presentMs = await evaluate('Module._kl_web_stat(6)');
+  const stretchFrom = await steps(), stretchStart = Date.now();
+  const seconds = [];
+  while ((await steps()) < stretchFrom + 240) {
+    await sleep(1000);
+    seconds.push(await evaluate('[0, 1, 2, 4, 5, 6].map((i) => Module._kl_web_stat(i))'));
+  }
+  result.stretchStepsPerSecond = ((await steps()) - stretchFrom) * 1000 / (Date.now() - stretchStart);
+  const mean = (i) => seconds.reduce((sum, s) => sum + s[i], 0) / seconds.length;
+  result.stepMs = mean(0);
+  result.worstStepMs = Math.max(...seconds.map((s) => s[1]));
+  result.stepsPerSecond = mean(2);
+  result.simMs = mean(3);
+  result.drawMs = mean(4);
+  result.presentMs = mean(5);
   await key('KeyZ', false);
   await screenshot('stage1-late.png');
   result.messageShown = await evaluate("!document.getElementById('message').hidden");
   // What the game wrote is in the browser's storage within a second, and
   // back in its folder when the page is opened again.
   await sleep(2500);
-  result.savedFiles = await evaluate("Module.FS.readdir('/saved').filter((n) => n[0] !== '.').sort()");
+  result.savedFiles = await evaluate(listFiles('/saved'));
   await send('Page.reload');
   await sleep(500);
   await waitSteps(1);
-  result.restoredFiles = await evaluate(
-    "Module.FS.readdir('/kestrelune').filter((n) => n[0] !== '.' && n !== 'orvalde.dat').sort()");
+  result.restoredFiles = await evaluate(listFiles('/kestrelune'));
 }
 writeFileSync(join(out, 'result.json'), JSON.stringify(result, null, 2));
 finish(0);

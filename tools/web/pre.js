@@ -26,12 +26,26 @@ Module['preRun'].push(function() {
   FS.mount(IDBFS, {}, saved);
   FS.chdir(home);
 
-  var copied = {};  // name -> modification time last copied
+  var copied = {};  // path -> modification time last copied
+  // The folder's files and those of the folders in it (replays/), by path.
   function files(folder) {
-    return FS.readdir(folder).filter(function(name) {
-      if (name === '.' || name === '..' || name === packName) return false;
-      return FS.isFile(FS.stat(folder + '/' + name).mode);
+    var found = [];
+    FS.readdir(folder).forEach(function(name) {
+      if (name === '.' || name === '..' || name === packName) return;
+      var mode = FS.stat(folder + '/' + name).mode;
+      if (FS.isFile(mode)) found.push(name);
+      if (!FS.isDir(mode)) return;
+      FS.readdir(folder + '/' + name).forEach(function(inner) {
+        var path = name + '/' + inner;
+        if (FS.isFile(FS.stat(folder + '/' + path).mode)) found.push(path);
+      });
     });
+    return found;
+  }
+  function copy(from, to, path) {
+    var slash = path.indexOf('/');
+    if (slash > 0 && !FS.analyzePath(to + '/' + path.slice(0, slash)).exists) FS.mkdir(to + '/' + path.slice(0, slash));
+    FS.writeFile(to + '/' + path, FS.readFile(from + '/' + path));
   }
 
   function fetchBytes(url) {
@@ -54,7 +68,7 @@ Module['preRun'].push(function() {
       present[name] = true;
       var time = FS.stat(home + '/' + name).mtime.getTime();
       if (copied[name] === time) return;
-      FS.writeFile(saved + '/' + name, FS.readFile(home + '/' + name));
+      copy(home, saved, name);
       copied[name] = time;
       changed = true;
     });
@@ -76,7 +90,7 @@ Module['preRun'].push(function() {
   FS.syncfs(true, function(error) {
     if (error) console.warn('The browser storage could not be read: ' + error);
     files(saved).forEach(function(name) {
-      FS.writeFile(home + '/' + name, FS.readFile(saved + '/' + name));
+      copy(saved, home, name);
       copied[name] = FS.stat(home + '/' + name).mtime.getTime();
     });
     Promise.all([fetchBytes(Module['packUrl'] || packName), fetchBytes(Module['replayUrl'])]).then(function(got) {

@@ -216,7 +216,8 @@ def main():
         failures.append('the page showed a message in play')
     report['ship_x'] = check_ship_moved(failures, play_out, 'keys')
     report['stage1_step_ms'] = {name: play.get(name) for name in
-                                ('stepMs', 'worstStepMs', 'stepsPerSecond', 'simMs', 'drawMs', 'presentMs')}
+                                ('stepMs', 'worstStepMs', 'stepsPerSecond', 'stretchStepsPerSecond',
+                                 'simMs', 'drawMs', 'presentMs')}
 
     pad_out = os.path.join(out, 'pad')
     os.makedirs(pad_out, exist_ok=True)
