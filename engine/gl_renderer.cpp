@@ -244,7 +244,7 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     // gives the texel itself; nearest gives it for much less work.
     // A backdrop seen at a slant shrinks its picture many times over: read
     // from the level nearest its size, each pixel fetches four neighbouring
-    // texels instead of four scattered ones, and the far rows stop shimmering.
+    // texels instead of four scattered ones, and the far rows alias less.
     // Nearest level, not a blend of two: where a quad shrinks its texture
     // less than the level's step, it reads the full picture as before.
     glGenSamplers(1, &linearSampler_);
@@ -325,7 +325,7 @@ void GlRenderer::WarmUpShaders() {
             for (int blend = 0; blend < 4; ++blend)
                 for (uint32_t alpha : {0xFFu, 0x80u})
                     // Small (mixed modes), big texel for pixel, big and
-                    // scaled up, big and shrunk, small and shrunk.
+                    // scaled up, big and small shrunk at a slant.
                     for (int kind = 0; kind < 5; ++kind) {
                         const float sizes[5] = {1, 64, 64, 64, 1}, texelSpans[5] = {1, 64, 32, 256, 4};
                         const float size = sizes[kind], texels = texelSpans[kind];
@@ -336,11 +336,12 @@ void GlRenderer::WarmUpShaders() {
                         for (int i = 0; i < 4; ++i)
                             quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
                         quad.v[0].col ^= corner;
+                        if (kind >= 3) quad.v[2].x += size;
                         quad.blend = blend;
                         AddQuad(quad, textures[t]);
                     }
         // Small quads on two textures (or one and none) share the mixed
-        // shader, texel for pixel or shrunk.
+        // shader, texel for pixel or shrunk at a slant.
         for (float texels : {1.0f, 4.0f})
             for (int a = 1; a < kShapes; ++a)
                 for (int b = 0; b < kShapes; ++b) {
@@ -349,9 +350,14 @@ void GlRenderer::WarmUpShaders() {
                     for (int q = 0; q < 2; ++q) {
                         const int t = q == 0 ? a : b;
                         for (int i = 0; i < 4; ++i)
-                            quads[q].v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i] * texels / widths[t],
+                            quads[q].v[i] = hgeVertex{xs[i],
+                                                      ys[i],
+                                                      0.5f,
+                                                      0x80FFFFFF,
+                                                      xs[i] * texels / widths[t],
                                                       ys[i] * texels / heights[t]};
                         quads[q].v[0].col ^= corner;
+                        if (texels > 1.0f) quads[q].v[2].x += 1.0f;
                         quads[q].blend = BLEND_COLORMUL_ALPHABLEND;
                         AddQuad(quads[q], textures[t]);
                     }
@@ -506,8 +512,8 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     opaque = opaque && (area >= kOpaqueRunArea || joinsRun) && RegionOpaque(quad, glTexture);
     // A quad not shrunk reads the full picture with either filter, so it
     // may join a run that reads smaller levels, and such a run may take it.
-    const bool levelsAgree = last && (last->minified == minified || (last->minified && !shrunk) ||
-                                      (minified && last->unshrunk && !last->nearest));
+    const bool levelsAgree =
+        last && (last->minified == minified || (last->minified && !shrunk) || (minified && last->unshrunk));
     if (last && last->texture == glTexture && last->program == program && last->nearest == nearest &&
         last->opaque == opaque && levelsAgree) {
         last->small = last->small && !big;
@@ -649,8 +655,7 @@ void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
         if (textures[u] == 0) continue;
         const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
         const bool minified = batch.minified && !nearest;
-        const bool needsLevels =
-            minified && textures[u] < textures_.size() && !textures_[textures[u]].mipmapped;
+        const bool needsLevels = minified && textures[u] < textures_.size() && !textures_[textures[u]].mipmapped;
         if (textures[u] != boundTextures_[u] || needsLevels) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
             glBindTexture(GL_TEXTURE_2D, textures[u]);
@@ -669,7 +674,6 @@ void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
             ++stats_.stateChanges;
         }
     }
-    stats_.minifiedDraws += batch.minified;
     glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_SHORT,
                    reinterpret_cast<void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint16_t)));
     ++stats_.drawCalls;

@@ -20,7 +20,6 @@ struct GlFrameStats {
     int depthDraws = 0;    // draw calls of opaque quads, last to first under the depth test
     int cutDraws = 0;      // draw calls cut to what opaque bands drawn after them leave showing
     int hiddenDraws = 0;   // draw calls left out: wholly under such bands
-    int minifiedDraws = 0;  // draw calls reading the smaller levels of their textures
 };
 
 // The last finished frame of the live renderer; zeros when there is none.
@@ -124,7 +123,7 @@ private:
     };
     struct TextureInfo {
         int width = 0, height = 0;
-        bool opaque = false;  // every texel has alpha 255
+        bool opaque = false;     // every texel has alpha 255
         bool mipmapped = false;  // smaller levels made, at its first minified draw
         int blocksWide = 0, blocksHigh = 0;
         // Blocks with a texel short of alpha 255, summed over the area above

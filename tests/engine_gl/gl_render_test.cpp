@@ -421,14 +421,12 @@ TEST_F(GlBackend, OnlyQuadsInPerspectiveReadSmallerLevels) {
     for (int pass = 0; pass < 2; ++pass) {
         const int top = 10 + 60 * pass;
         for (int y = top + 2; y < top + 27; ++y)
-            for (int x = 102; x < 111; ++x)
-                EXPECT_LE(picture.At(x, y).g, 160) << "slanted " << x << "," << y;
+            for (int x = 102; x < 111; ++x) EXPECT_LE(picture.At(x, y).g, 160) << "slanted " << x << "," << y;
         for (int y = top; y < top + 16; ++y)
             for (int x = 200; x < 216; ++x) EXPECT_NEAR(picture.At(x, y).g, 128, 1) << "flat " << x << "," << y;
         for (int y = top; y < top + 4; ++y)
             for (int x = 300; x < 364; ++x)
-                EXPECT_EQ(picture.At(x, y).g, (x - 300) % 4 == 1 ? 255 : 0)
-                    << "texel for pixel " << x << "," << y;
+                EXPECT_EQ(picture.At(x, y).g, (x - 300) % 4 == 1 ? 255 : 0) << "texel for pixel " << x << "," << y;
     }
     hge->Texture_Free(tex);
 }
