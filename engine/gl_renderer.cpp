@@ -242,11 +242,17 @@ bool GlRenderer::Init(int width, int height, const char** error) {
     // rotated and scaled: linear filtering keeps them smooth. A quad laid
     // texel for pixel on whole pixels samples texel centres, where linear
     // gives the texel itself; nearest gives it for much less work.
+    // A backdrop seen at a slant shrinks its picture many times over: read
+    // from the level nearest its size, each pixel fetches four neighbouring
+    // texels instead of four scattered ones, and the far rows alias less.
+    // Nearest level, not a blend of two: where a quad shrinks its texture
+    // less than the level's step, it reads the full picture as before.
     glGenSamplers(1, &linearSampler_);
     glGenSamplers(1, &nearestSampler_);
-    for (GLuint sampler : {linearSampler_, nearestSampler_}) {
-        const GLint filter = sampler == linearSampler_ ? GL_LINEAR : GL_NEAREST;
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glGenSamplers(1, &mipSampler_);
+    for (GLuint sampler : {linearSampler_, nearestSampler_, mipSampler_}) {
+        const GLint filter = sampler == nearestSampler_ ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, sampler == mipSampler_ ? GL_LINEAR_MIPMAP_NEAREST : filter);
         glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -318,9 +324,11 @@ void GlRenderer::WarmUpShaders() {
         for (int t = 0; t < kShapes; ++t)
             for (int blend = 0; blend < 4; ++blend)
                 for (uint32_t alpha : {0xFFu, 0x80u})
-                    // Small (mixed modes), big texel for pixel, big and scaled.
-                    for (int kind = 0; kind < 3; ++kind) {
-                        const float size = kind == 0 ? 1.0f : 64.0f, texels = kind == 2 ? 32.0f : size;
+                    // Small (mixed modes), big texel for pixel, big and
+                    // scaled up, big and small shrunk at a slant.
+                    for (int kind = 0; kind < 5; ++kind) {
+                        const float sizes[5] = {1, 64, 64, 64, 1}, texelSpans[5] = {1, 64, 32, 256, 4};
+                        const float size = sizes[kind], texels = texelSpans[kind];
                         const float u = texels / widths[t], v = texels / heights[t];
                         hgeQuad quad{};
                         const float xs[4] = {0, size, size, 0}, ys[4] = {0, 0, size, size};
@@ -328,23 +336,35 @@ void GlRenderer::WarmUpShaders() {
                         for (int i = 0; i < 4; ++i)
                             quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, alpha << 24 | 0xFFFFFF, us[i], vs[i]};
                         quad.v[0].col ^= corner;
+                        if (kind >= 3) quad.v[2].x += size;
                         quad.blend = blend;
                         AddQuad(quad, textures[t]);
                     }
-        // Small quads on two textures (or one and none) share the mixed shader.
-        for (int a = 1; a < kShapes; ++a)
-            for (int b = 0; b < kShapes; ++b) {
-                hgeQuad quad{};
-                const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
-                for (int i = 0; i < 4; ++i) quad.v[i] = hgeVertex{xs[i], ys[i], 0.5f, 0x80FFFFFF, xs[i], ys[i]};
-                quad.v[0].col ^= corner;
-                quad.blend = BLEND_COLORMUL_ALPHABLEND;
-                AddQuad(quad, textures[a]);
-                AddQuad(quad, textures[b]);
-                hgeQuad cut = quad;
-                for (hgeVertex& v : cut.v) v.x *= 64, v.y *= 64;
-                AddQuad(cut, 0);  // big: ends the run
-            }
+        // Small quads on two textures (or one and none) share the mixed
+        // shader, texel for pixel or shrunk at a slant.
+        for (float texels : {1.0f, 4.0f})
+            for (int a = 1; a < kShapes; ++a)
+                for (int b = 0; b < kShapes; ++b) {
+                    const float xs[4] = {0, 1, 1, 0}, ys[4] = {0, 0, 1, 1};
+                    hgeQuad quads[2] = {};
+                    for (int q = 0; q < 2; ++q) {
+                        const int t = q == 0 ? a : b;
+                        for (int i = 0; i < 4; ++i)
+                            quads[q].v[i] = hgeVertex{xs[i],
+                                                      ys[i],
+                                                      0.5f,
+                                                      0x80FFFFFF,
+                                                      xs[i] * texels / widths[t],
+                                                      ys[i] * texels / heights[t]};
+                        quads[q].v[0].col ^= corner;
+                        if (texels > 1.0f) quads[q].v[2].x += 1.0f;
+                        quads[q].blend = BLEND_COLORMUL_ALPHABLEND;
+                        AddQuad(quads[q], textures[t]);
+                    }
+                    hgeQuad cut = quads[0];
+                    for (hgeVertex& v : cut.v) v.x *= 64, v.y *= 64;
+                    AddQuad(cut, 0);  // big: ends the run
+                }
         Flush();
     }
     glFinish();
@@ -363,6 +383,7 @@ void GlRenderer::Shutdown() {
     }
     if (linearSampler_) glDeleteSamplers(1, &linearSampler_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+    if (mipSampler_) glDeleteSamplers(1, &mipSampler_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -371,7 +392,7 @@ void GlRenderer::Shutdown() {
     if (sceneColor_) glDeleteTextures(1, &sceneColor_);
     if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
     if (finishedColor_) glDeleteTextures(1, &finishedColor_);
-    linearSampler_ = nearestSampler_ = 0;
+    linearSampler_ = nearestSampler_ = mipSampler_ = 0;
     vao_ = vbo_ = ibo_ = sceneFbo_ = sceneColor_ = sceneDepth_ = finishedFbo_ = finishedColor_ = 0;
     ready_ = inFrame_ = hasFrame_ = false;
     vertices_.clear();
@@ -433,6 +454,21 @@ bool GlRenderer::DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const {
            std::fabs(spanY - std::fabs(t1 - t0)) < kWholeTolerance;
 }
 
+// Some edge lays enough texels per pixel that the level chosen for it is
+// not the full picture. Exact for affine quads, close for trapezoids.
+bool GlRenderer::Shrunk(const hgeQuad& quad, unsigned glTexture) const {
+    if (glTexture == 0 || glTexture >= textures_.size()) return false;
+    const float w = static_cast<float>(textures_[glTexture].width), h = static_cast<float>(textures_[glTexture].height);
+    for (int i = 0; i < 4; ++i) {
+        const hgeVertex& a = quad.v[i];
+        const hgeVertex& b = quad.v[(i + 1) & 3];
+        const float px = b.x - a.x, py = b.y - a.y;
+        const float tx = (b.tx - a.tx) * w, ty = (b.ty - a.ty) * h;
+        if (tx * tx + ty * ty > kMinifySquared * (px * px + py * py)) return true;
+    }
+    return false;
+}
+
 void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     if (!inFrame_) return;
     ++stats_.quads;
@@ -453,6 +489,13 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     const float area = (x1 - x0) * (y1 - y0);
     const bool big = area >= kBigQuadArea;
     const bool nearest = big && glTexture != 0 && DrawnOneToOne(quad, glTexture);
+    // Only what is drawn in perspective (a backdrop seen at a slant, no
+    // parallelogram) reads the smaller levels: sprites and lettering drawn
+    // shrunk keep their crisp look.
+    const bool shrunk = !nearest && Shrunk(quad, glTexture);
+    const float skewX = quad.v[0].x + quad.v[2].x - quad.v[1].x - quad.v[3].x;
+    const float skewY = quad.v[0].y + quad.v[2].y - quad.v[1].y - quad.v[3].y;
+    const bool minified = shrunk && std::fabs(skewX) + std::fabs(skewY) > kSkew;
     const int quadIndex = static_cast<int>(vertices_.size() / 4);
     int32_t mode = (colorAdd ? MODE_COLOR_ADD : 0) | (alphaAdd ? MODE_ALPHA_ADD : 0);
     if (glTexture == 0) mode |= MODE_UNTEXTURED;
@@ -467,10 +510,14 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     bool opaque = opaqueColour;
     const bool joinsRun = last && last->opaque && last->texture == glTexture && last->program == program;
     opaque = opaque && (area >= kOpaqueRunArea || joinsRun) && RegionOpaque(quad, glTexture);
+    // A quad not shrunk reads the full picture with either filter, so it
+    // may join a run that reads smaller levels, and such a run may take it.
+    const bool levelsAgree =
+        last && (last->minified == minified || (last->minified && !shrunk) || (minified && last->unshrunk));
     if (last && last->texture == glTexture && last->program == program && last->nearest == nearest &&
-        last->opaque == opaque) {
+        last->opaque == opaque && levelsAgree) {
         last->small = last->small && !big;
-    } else if (last && last->small && !big && !last->nearest && !last->opaque && !opaque) {
+    } else if (last && last->small && !big && !last->nearest && !last->opaque && !opaque && levelsAgree) {
         // Small quads after small quads: one draw on up to two textures.
         if (glTexture != 0 && last->texture == 0) {
             last->texture = glTexture;
@@ -490,10 +537,14 @@ void GlRenderer::AddQuad(const hgeQuad& quad, unsigned glTexture) {
     }
     const uint32_t color = quad.v[0].col;
     const bool flatColor = quad.v[1].col == color && quad.v[2].col == color && quad.v[3].col == color;
-    if (last)
+    if (last) {
         last->flatColor = last->flatColor && flatColor;
-    else
-        batches_.push_back(Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big, flatColor});
+        last->minified = last->minified || minified;
+        last->unshrunk = last->unshrunk && !shrunk;
+    } else {
+        batches_.push_back(
+            Batch{quadIndex, 0, glTexture, 0, program, nearest, opaque, !big, flatColor, minified, !shrunk});
+    }
     if (nearest && opaqueColour) NoteOccluder(quad, glTexture, quadIndex);
     ++frameQuads_;
     const float depth = std::max(-1.0f, 1.0f - static_cast<float>(frameQuads_) * kDepthStep);
@@ -602,14 +653,21 @@ void GlRenderer::Draw(const Batch& batch, const Occluder& visible) {
     const unsigned textures[2] = {batch.texture, batch.texture2};
     for (int u = 0; u < 2; ++u) {
         if (textures[u] == 0) continue;
-        if (textures[u] != boundTextures_[u]) {
+        const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
+        const bool minified = batch.minified && !nearest;
+        const bool needsLevels = minified && textures[u] < textures_.size() && !textures_[textures[u]].mipmapped;
+        if (textures[u] != boundTextures_[u] || needsLevels) {
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + u));
             glBindTexture(GL_TEXTURE_2D, textures[u]);
             boundTextures_[u] = textures[u];
             ++stats_.stateChanges;
         }
-        const bool nearest = batch.nearest || (floor && fillFloor == FillFloor::Nearest);
-        const unsigned sampler = nearest ? nearestSampler_ : linearSampler_;
+        // Made once, when the texture is first drawn shrunk: most never are.
+        if (needsLevels) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            textures_[textures[u]].mipmapped = true;
+        }
+        const unsigned sampler = nearest ? nearestSampler_ : minified ? mipSampler_ : linearSampler_;
         if (sampler != boundSamplers_[u]) {
             glBindSampler(static_cast<GLuint>(u), sampler);
             boundSamplers_[u] = sampler;
@@ -679,12 +737,13 @@ unsigned GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     boundTextures_[0] = texture;
-    // Filtering and wrapping come from the sampler bound with it; no mipmaps.
+    // Filtering and wrapping come from the sampler bound with it; smaller
+    // levels are made when it is first drawn shrunk.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     if (texture >= textures_.size()) textures_.resize(texture + 1);
     TextureInfo& info = textures_[texture];
-    info = TextureInfo{width, height, rgba != nullptr, 0, 0, {}};
+    info = TextureInfo{width, height, rgba != nullptr, false, 0, 0, {}};
     if (rgba) {
         // Which blocks hold a texel short of alpha 255, summed from the top left.
         info.blocksWide = (width + kOpacityBlock - 1) / kOpacityBlock;

@@ -93,6 +93,11 @@ public:
     static constexpr float kOpaqueRunArea = kBigQuadArea;
     static constexpr int kOpacityBlock = 8;  // texels a side of the opacity record's blocks
     static constexpr float kDepthStep = 1.0f / (1 << 20);
+    // Past this many texels per pixel along an edge (squared), a quad reaches
+    // a smaller level: the level changes at half a step of the chain.
+    static constexpr float kMinifySquared = 2.0f;
+    // Corners this far (pixels) from a parallelogram's: drawn in perspective.
+    static constexpr float kSkew = 1.0f / 64.0f;
 
 private:
     // The blend mode goes up per vertex for the mixed-mode shader only.
@@ -113,10 +118,13 @@ private:
         bool opaque;        // every quad covers what lies below: drawn without blending
         bool small;         // no quad big enough to be worth a draw call of its own
         bool flatColor;     // every quad one colour at all four corners
+        bool minified;      // read from smaller levels: some quad is shrunk in perspective
+        bool unshrunk;      // no quad shrinks its texture enough to reach a smaller level
     };
     struct TextureInfo {
         int width = 0, height = 0;
-        bool opaque = false;  // every texel has alpha 255
+        bool opaque = false;     // every texel has alpha 255
+        bool mipmapped = false;  // smaller levels made, at its first minified draw
         int blocksWide = 0, blocksHigh = 0;
         // Blocks with a texel short of alpha 255, summed over the area above
         // and left of each corner; empty when the texture is opaque or unknown.
@@ -140,12 +148,13 @@ private:
     bool RegionOpaque(const hgeQuad& quad, unsigned glTexture) const;
     void WarmUpShaders();
     bool DrawnOneToOne(const hgeQuad& quad, unsigned glTexture) const;
+    bool Shrunk(const hgeQuad& quad, unsigned glTexture) const;
 
     int width_ = 0, height_ = 0;
     bool ready_ = false, inFrame_ = false, hasFrame_ = false;
     unsigned programs_[kPrograms] = {};
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-    unsigned linearSampler_ = 0, nearestSampler_ = 0;
+    unsigned linearSampler_ = 0, nearestSampler_ = 0, mipSampler_ = 0;
     unsigned sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;  // drawn into
     unsigned finishedFbo_ = 0, finishedColor_ = 0;             // copy of the last finished frame
     std::vector<Vertex> vertices_;

@@ -391,6 +391,46 @@ TEST_F(GlBackend, TexelForPixelQuadsShowTheTexelsExactly) {
     hge->Texture_Free(tex);
 }
 
+// Stripes one texel white in every four, shrunk two to four times across:
+// a backdrop seen at a slant reads smaller levels (no pixel near the white
+// of a single texel), while lettering shrunk four times flat keeps the full
+// picture, every pixel centre halfway between a white texel and a black
+// one, also drawn after the slanted quad on the same texture; and drawn
+// texel for pixel the stripes stay sharp.
+TEST_F(GlBackend, OnlyQuadsInPerspectiveReadSmallerLevels) {
+    std::vector<uint8_t> pixels(64 * 4 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const size_t column = (i / 4) % 64;
+        pixels[i] = i % 4 == 3 || column % 4 == 1 ? 255 : 0;
+    }
+    const HTEXTURE tex = MakeTexture(64, 4, pixels);
+    const Picture picture = RenderOnce(0xFF000000, [&] {
+        for (int pass = 0; pass < 2; ++pass) {
+            const float top = 10.0f + 60.0f * static_cast<float>(pass);
+            // The picture's 64 texels over 13 pixels at the top, 31 at the
+            // bottom: sampled at every phase between the texels.
+            hgeQuad slanted = Quad(100, top, 113, top + 29, 0xFFFFFFFF, tex, BLEND_COLORMUL_ALPHABLEND);
+            slanted.v[2].x = 131;
+            Draw(slanted);
+            Draw(Quad(200, top, 216, top + 16, 0xFFFFFFFF, tex, BLEND_COLORMUL_ALPHABLEND));
+            // Texel for pixel.
+            hgeQuad straight = Quad(300, top, 364, top + 4, 0xFFFFFFFF, tex, BLEND_COLORMUL_ALPHABLEND);
+            Draw(straight);
+        }
+    });
+    for (int pass = 0; pass < 2; ++pass) {
+        const int top = 10 + 60 * pass;
+        for (int y = top + 2; y < top + 27; ++y)
+            for (int x = 102; x < 111; ++x) EXPECT_LE(picture.At(x, y).g, 160) << "slanted " << x << "," << y;
+        for (int y = top; y < top + 16; ++y)
+            for (int x = 200; x < 216; ++x) EXPECT_NEAR(picture.At(x, y).g, 128, 1) << "flat " << x << "," << y;
+        for (int y = top; y < top + 4; ++y)
+            for (int x = 300; x < 364; ++x)
+                EXPECT_EQ(picture.At(x, y).g, (x - 300) % 4 == 1 ? 255 : 0) << "texel for pixel " << x << "," << y;
+    }
+    hge->Texture_Free(tex);
+}
+
 // Many textures, in one frame and mixed blends: every quad still
 // samples its own texture, also across a free and a load mid-frame.
 TEST_F(GlBackend, EachQuadSamplesItsOwnTexture) {
