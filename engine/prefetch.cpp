@@ -42,6 +42,8 @@ void PackPrefetch::Stop() {
 
 namespace {
 
+bool IsSoundEffect(const std::string& name) { return strncasecmp(name.c_str(), "SE/", 3) == 0; }
+
 // Decoded ahead too: the frame that loads it then only uploads it.
 bool IsPicture(const std::string& name) {
     const size_t dot = name.rfind('.');
@@ -66,7 +68,10 @@ void PackPrefetch::ReadAll(const std::string& path, const std::string& password)
     // A reader of its own: libzip's archives are not shared between threads.
     std::unique_ptr<Pack> pack = Pack::Open(path.c_str(), password.c_str(), nullptr, true);
     std::vector<std::string> names = pack ? pack->Names() : std::vector<std::string>{};
-    // What the logo loads comes first, the music (needed from the title on) after it.
+    // The sound effects first (small, and the logo loads every one in a
+    // single frame), then the pictures and the rest, the music (needed from
+    // the title on) last.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return IsSoundEffect(n); });
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return !IsMusic(n); });
     for (const std::string& name : names) {
         if (stop_) break;
