@@ -492,19 +492,18 @@ HTEXTURE EngineCore::Texture_Load(const char* filename, uint32_t size, bool) {
                            "cannot be decoded (damaged, or not a PNG, JPEG or other picture this game reads)");
         return 0;
     }
-    const bool later = BackendReadsAhead();
-    const uintptr_t backendId = later ? 0 : BackendCreateTexture(width, height, pixels.data());
+    uintptr_t backendId = BackendCreateTexture(width, height, pixels.data());
 
     size_t slot = 0;
     while (slot < textures_.size() && textures_[slot].used) ++slot;
     if (slot == textures_.size()) textures_.emplace_back();
-    textures_[slot] = Texture{true, width, height, backendId, later ? std::move(pixels) : std::vector<uint8_t>{}};
+    textures_[slot] = Texture{true, width, height, backendId};
     return static_cast<HTEXTURE>(slot + 1);
 }
 
 void EngineCore::Texture_Free(HTEXTURE tex) {
     if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return;
-    if (textures_[tex - 1].waiting.empty()) BackendFreeTexture(textures_[tex - 1].backendId);
+    BackendFreeTexture(textures_[tex - 1].backendId);
     textures_[tex - 1] = Texture{};
 }
 
@@ -518,27 +517,9 @@ int EngineCore::Texture_GetHeight(HTEXTURE tex, bool) {
     return textures_[tex - 1].height;
 }
 
-uintptr_t EngineCore::TextureBackendId(HTEXTURE tex) {
+uintptr_t EngineCore::TextureBackendId(HTEXTURE tex) const {
     if (tex == 0 || tex > textures_.size() || !textures_[tex - 1].used) return 0;
-    Texture& texture = textures_[tex - 1];
-    if (!texture.waiting.empty()) {
-        texture.backendId = BackendCreateTexture(texture.width, texture.height, texture.waiting.data());
-        std::vector<uint8_t>().swap(texture.waiting);
-    }
-    return texture.backendId;
-}
-
-// About what llvmpipe copies in 2 ms on a slow machine: a frame after its
-// drawing hands over waiting pictures up to this many bytes (at least one).
-constexpr size_t UPLOAD_BYTES_PER_FRAME = 3u << 20;
-
-void EngineCore::UploadWaitingTextures() {
-    size_t sent = 0;
-    for (size_t i = 0; i < textures_.size() && sent < UPLOAD_BYTES_PER_FRAME; ++i) {
-        if (!textures_[i].used || textures_[i].waiting.empty()) continue;
-        sent += textures_[i].waiting.size();
-        TextureBackendId(static_cast<HTEXTURE>(i + 1));
-    }
+    return textures_[tex - 1].backendId;
 }
 
 int EngineCore::LiveTextures() const {
@@ -560,7 +541,6 @@ bool EngineCore::RunCallbacks() {
     const auto t0 = Clock::now();
     bool quit = frameFunc_ && frameFunc_();
     if (!quit && renderFunc_) renderFunc_();
-    UploadWaitingTextures();
     const auto t1 = Clock::now();
     FrameTimes& times = Engine_Control().lastFrameTimes;
     times.frame = framesRun_;

@@ -172,9 +172,7 @@ protected:
     // The frame-loop step: the tool's hook, then RunCallbacks. Returns false
     // when the loop must end.
     bool RunOneFrame();
-    // The texture's backend id, handing its pixels to the backend first if
-    // they are still waiting (a quad about to be drawn with it).
-    uintptr_t TextureBackendId(HTEXTURE tex);
+    uintptr_t TextureBackendId(HTEXTURE tex) const;
     void LogLine(const char* text);
 
     // Engine states.
@@ -197,12 +195,8 @@ private:
         bool used = false;
         int width = 0, height = 0;
         uintptr_t backendId = 0;
-        // A windowed game's pictures wait here until drawn or until a frame
-        // has time for them, so no one frame uploads a stage's worth.
-        std::vector<uint8_t> waiting;
     };
     std::vector<Texture> textures_;  // handle = index + 1
-    void UploadWaitingTextures();
     struct Stream {
         bool used = false;
         int voice = -1;  // mixer voice
