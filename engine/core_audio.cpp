@@ -35,7 +35,11 @@ HSTREAM EngineCore::Stream_Load(const char* filename, uint32_t size) {
     HSTREAM handle = 0;
     std::vector<uint8_t> bytes;
     bool haveBytes = false;
-    if (filename && size > 0) {
+    // A decoder opened ahead on the reading thread: the frame only starts it.
+    std::unique_ptr<AudioDecoder> dec = filename && size == 0 ? prefetch_.TakeSound(filename) : nullptr;
+    if (dec) {
+        // Nothing to read.
+    } else if (filename && size > 0) {
         const auto* p = reinterpret_cast<const uint8_t*>(filename);
         bytes.assign(p, p + size);
         haveBytes = true;
@@ -49,7 +53,7 @@ HSTREAM EngineCore::Stream_Load(const char* filename, uint32_t size) {
         }
     }
     // Decoding (an MP3 scan, say) happens outside the audio lock.
-    std::unique_ptr<AudioDecoder> dec = haveBytes ? OpenAudioDecoder(std::move(bytes)) : nullptr;
+    if (!dec && haveBytes) dec = OpenAudioDecoder(std::move(bytes));
     if (dec) {
         BackendLockAudio();
         int voice = mixer_.AddVoice(std::move(dec));

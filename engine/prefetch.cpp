@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include <algorithm>
-#include <memory>
 #include <utility>
 
 #include "engine/pack.h"
@@ -19,23 +18,31 @@ void PackPrefetch::Start(const std::string& path, const std::string& password) {
     stop_ = false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        entries_.clear();
-        pictures_.clear();
         done_ = false;
     }
     thread_ = std::thread(&PackPrefetch::Run, this, path, password);
 }
 
 void PackPrefetch::Stop() {
-    stop_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    renewWanted_.notify_all();
     if (thread_.joinable()) thread_.join();
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
     pictures_.clear();
+    sounds_.clear();
+    renew_.clear();
+    renewing_ = false;
     done_ = true;
+    doneChanged_.notify_all();
 }
 
 namespace {
+
+bool IsSoundEffect(const std::string& name) { return strncasecmp(name.c_str(), "SE/", 3) == 0; }
 
 // Decoded ahead too: the frame that loads it then only uploads it.
 bool IsPicture(const std::string& name) {
@@ -48,41 +55,78 @@ bool IsPicture(const std::string& name) {
 }  // namespace
 
 void PackPrefetch::Run(std::string path, std::string password) {
+    ReadAll(path, password);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = renew_.empty();
+        doneChanged_.notify_all();
+    }
+    RenewSounds();
+}
+
+void PackPrefetch::ReadAll(const std::string& path, const std::string& password) {
     // A reader of its own: libzip's archives are not shared between threads.
     std::unique_ptr<Pack> pack = Pack::Open(path.c_str(), password.c_str(), nullptr, true);
     std::vector<std::string> names = pack ? pack->Names() : std::vector<std::string>{};
-    // What the logo loads comes first, the music (needed from the title on) after it.
+    // The sound effects first (small, and the logo loads every one in a
+    // single frame), then the pictures and the rest, the music (needed from
+    // the title on) last.
+    std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return IsSoundEffect(n); });
     std::stable_partition(names.begin(), names.end(), [](const std::string& n) { return !IsMusic(n); });
     for (const std::string& name : names) {
         if (stop_) break;
         if (name.empty() || name.back() == '/') continue;
-        std::vector<uint8_t> bytes;
-        if (!pack->Read(name.c_str(), bytes)) continue;
+        auto bytes = std::make_shared<std::vector<uint8_t>>();
+        if (!pack->Read(name.c_str(), *bytes)) continue;
         Picture picture;
-        if (IsPicture(name) && DecodePicture(bytes.data(), bytes.size(), picture.rgba, picture.width, picture.height)) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            pictures_.emplace(name, std::move(picture));
-            continue;
-        }
+        const bool decoded =
+            IsPicture(name) && DecodePicture(bytes->data(), bytes->size(), picture.rgba, picture.width, picture.height);
+        std::unique_ptr<AudioDecoder> sound;
+        if (!decoded && DetectAudioFormat(bytes->data(), bytes->size()) != AudioFormat::Unknown)
+            sound = OpenAudioDecoder(*bytes);
         std::lock_guard<std::mutex> lock(mutex_);
+        if (decoded) pictures_.emplace(name, std::move(picture));
+        if (sound) sounds_.emplace(name, std::move(sound));
         entries_.emplace(name, std::move(bytes));
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    done_ = true;
-    doneChanged_.notify_all();
+}
+
+void PackPrefetch::RenewSounds() {
+    for (;;) {
+        std::string name;
+        Bytes bytes;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            renewing_ = false;
+            if (renew_.empty()) {
+                done_ = true;
+                doneChanged_.notify_all();
+            }
+            renewWanted_.wait(lock, [this] { return stop_ || !renew_.empty(); });
+            if (stop_) return;
+            name = std::move(renew_.front());
+            renew_.pop_front();
+            renewing_ = true;
+            auto it = entries_.find(name);
+            if (it != entries_.end()) bytes = it->second;
+        }
+        if (!bytes) continue;
+        std::unique_ptr<AudioDecoder> sound = OpenAudioDecoder(*bytes);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (sound) sounds_[name] = std::move(sound);
+    }
 }
 
 bool PackPrefetch::Take(const char* name, std::vector<uint8_t>& out) {
     if (!name) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = entries_.find(name);
-    if (it == entries_.end()) return false;
-    if (IsMusic(it->first)) {
-        out = it->second;
-    } else {
-        out = std::move(it->second);
-        entries_.erase(it);
+    Bytes bytes;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = entries_.find(name);
+        if (it == entries_.end()) return false;
+        bytes = it->second;
     }
+    out = *bytes;
     return true;
 }
 
@@ -96,6 +140,22 @@ bool PackPrefetch::TakePicture(const char* name, std::vector<uint8_t>& rgba, int
     height = it->second.height;
     pictures_.erase(it);
     return true;
+}
+
+std::unique_ptr<AudioDecoder> PackPrefetch::TakeSound(const char* name) {
+    if (!name) return nullptr;
+    std::unique_ptr<AudioDecoder> sound;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto it = sounds_.find(name);
+        if (it == sounds_.end() || !it->second) return nullptr;
+        sound = std::move(it->second);
+        sounds_.erase(it);
+        renew_.push_back(name);
+        done_ = false;
+    }
+    renewWanted_.notify_one();
+    return sound;
 }
 
 void PackPrefetch::WaitUntilDone() {

@@ -77,11 +77,28 @@ void DrawBackdrop() {
 
 // The frame goes on after the screen's panels: its depth is nearer than theirs, and panels parked off to the
 // side (the key names beside the options) must stay behind it.
+// Only its two side panels are drawn: the columns between them are clear in
+// the frame picture, and blending them cost a third of the frame's pixels.
+struct FrameBand {
+    float x, width;
+};
+constexpr FrameBand FRAME_BANDS[] = {{0, 183}, {457, 183}};
+
 void DrawScreenFrame() {
     ScreenSprite->SetZ(0.05f);
     ScreenSprite->SetTexture(TextureTable[SHEET_FRAME]);
+    for (const FrameBand& band : FRAME_BANDS) {
+        ScreenSprite->SetTextureRect(band.x, 0, band.width, 480);
+        ScreenSprite->Render(band.x, 0);
+    }
+    // The sprite is part of the game's state: it is left as drawing the whole
+    // frame leaves it, by a draw transparent at every corner, which draws nothing.
+    uint32_t colors[4];
+    for (int i = 0; i < 4; ++i) colors[i] = ScreenSprite->GetColor(i);
     ScreenSprite->SetTextureRect(0, 0, 640, 480);
+    ScreenSprite->SetColor(0x00FFFFFFu);
     ScreenSprite->Render(0, 0);
+    for (int i = 0; i < 4; ++i) ScreenSprite->SetColor(colors[i], i);
 }
 
 // Three entries of the select sheet: the difficulty entries start at source

@@ -105,19 +105,34 @@ if ! built libz.a; then
     "${nice_cmd[@]}" emmake make -j "$jobs" libz.a >/dev/null && emmake make install >/dev/null)
 fi
 
+# libzip's AES (the pack's encryption) takes its ciphers from mbed TLS's crypto library.
+if ! built libmbedcrypto.a; then
+  dir="$(unpack mbedtls mbedtls-)"
+  cmake_lib "$dir" -DENABLE_TESTING=OFF -DENABLE_PROGRAMS=OFF -DGEN_FILES=OFF -DUSE_SHARED_MBEDTLS_LIBRARY=OFF \
+    -DUSE_STATIC_MBEDTLS_LIBRARY=ON -DMBEDTLS_FATAL_WARNINGS=OFF
+fi
+
+# A libzip built before it had AES is built again.
+if built libzip.a && [ ! -f "$prefix/lib/libzip-aes.stamp" ]; then
+  rm -f "$prefix/lib/libzip.a"
+  rm -rf "$(find "$src" -maxdepth 1 -mindepth 1 -type d -name 'libzip-*' | head -n1)/build-web"
+fi
 if ! built libzip.a; then
   dir="$(unpack libzip libzip-)"
-  # The pack uses zip's own encryption only: no crypto library, no bzip2/lzma/zstd.
+  # The pack uses zip's AES encryption through mbed TLS; no bzip2/lzma/zstd.
   # CMake's size checks read the answer out of the test program, which
   # emscripten's output does not show: the sizes are set here.
   after_configure() {
     sed -i 's/^#define SIZEOF_OFF_T .*/#define SIZEOF_OFF_T 8/; s/^#define SIZEOF_SIZE_T .*/#define SIZEOF_SIZE_T 4/' \
       "$dir/build-web/config.h"
   }
-  cmake_lib "$dir" -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF \
+  cmake_lib "$dir" -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF -DENABLE_MBEDTLS=ON -DENABLE_OPENSSL=OFF \
     -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF \
     -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF -DZLIB_INCLUDE_DIR="$prefix/include" \
-    -DZLIB_LIBRARY="$prefix/lib/libz.a"
+    -DZLIB_LIBRARY="$prefix/lib/libz.a" -DMbedTLS_INCLUDE_DIR="$prefix/include" \
+    -DMbedTLS_LIBRARY="$prefix/lib/libmbedcrypto.a"
+  grep -q '^#define HAVE_MBEDTLS' "$dir/build-web/config.h" || { echo "libzip was configured without AES" >&2; exit 1; }
+  touch "$prefix/lib/libzip-aes.stamp"
 fi
 
 if ! built libpng16.a; then
