@@ -91,14 +91,9 @@ void DrawScreenFrame() {
         ScreenSprite->SetTextureRect(band.x, 0, band.width, 480);
         ScreenSprite->Render(band.x, 0);
     }
-    // The sprite is part of the game's state: it is left as drawing the whole
-    // frame leaves it, by a draw transparent at every corner, which draws nothing.
-    uint32_t colors[4];
-    for (int i = 0; i < 4; ++i) colors[i] = ScreenSprite->GetColor(i);
+    // The sprite is part of the game's state: it is left as drawing the whole frame leaves it.
     ScreenSprite->SetTextureRect(0, 0, 640, 480);
-    ScreenSprite->SetColor(0x00FFFFFFu);
-    ScreenSprite->Render(0, 0);
-    for (int i = 0; i < 4; ++i) ScreenSprite->SetColor(colors[i], i);
+    ScreenSprite->Place(0, 0);
 }
 
 // Three entries of the select sheet: the difficulty entries start at source

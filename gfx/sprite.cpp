@@ -65,12 +65,17 @@ hgeSprite::hgeSprite(HTEXTURE texture, float x, float y, float w, float h) {
     quad.blend = BLEND_COLORMUL_ALPHABLEND;
 }
 
-void hgeSprite::Render(float x, float y) {
+void hgeSprite::Place(float x, float y) {
     const float x1 = x - hotX;
     const float y1 = y - hotY;
     const float x2 = x1 + width;
     const float y2 = y1 + height;
-    Render4V(x1, y1, x2, y1, x2, y2, x1, y2);
+    SetCorners(x1, y1, x2, y1, x2, y2, x1, y2);
+}
+
+void hgeSprite::Render(float x, float y) {
+    Place(x, y);
+    EngineInterface->Gfx_RenderQuad(&quad);
 }
 
 void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale) {
@@ -119,6 +124,11 @@ void hgeSprite::RenderEx(float x, float y, float rot, float hscale, float vscale
 }
 
 void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
+    SetCorners(x0, y0, x1, y1, x2, y2, x3, y3);
+    EngineInterface->Gfx_RenderQuad(&quad);
+}
+
+void hgeSprite::SetCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3) {
     quad.v[0].x = x0;
     quad.v[0].y = y0;
     quad.v[1].x = x1;
@@ -127,7 +137,6 @@ void hgeSprite::Render4V(float x0, float y0, float x1, float y1, float x2, float
     quad.v[2].y = y2;
     quad.v[3].x = x3;
     quad.v[3].y = y3;
-    EngineInterface->Gfx_RenderQuad(&quad);
 }
 
 void hgeSprite::SetTexture(HTEXTURE tex) {

@@ -13,6 +13,8 @@ public:
     hgeSprite(HTEXTURE texture, float x, float y, float w, float h);
 
     void Render(float x, float y);
+    // Moves the quad where Render would, drawing nothing.
+    void Place(float x, float y);
     // Rotation in radians; a vscale of exactly 0 means the same as hscale.
     void RenderEx(float x, float y, float rot, float hscale = 1.0f, float vscale = 0.0f);
     void Render4V(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
@@ -78,6 +80,7 @@ public:
     bool bXFlip, bYFlip, bHSFlip;
 
 private:
+    void SetCorners(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
     void NewTextureRect(float x, float y, float w, float h, bool adjSize);
     void TurnTo(float rot);
     // Bit for bit, so that 0 and -0 (which make different coordinates) differ.
