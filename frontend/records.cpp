@@ -19,6 +19,8 @@ namespace {
 constexpr float TEXT_DEPTH = 0.04f;
 constexpr float LOGO_LIFT = 330.0f, LIFT_STEP = 30.0f;
 constexpr uint32_t HIGHLIGHT = 0xFFFFE060;
+// The play field's column between the frame's side panels.
+constexpr float COLUMN_LEFT = 196, COLUMN_RIGHT = 448, ROWS_TOP = 128, ROW_STEP = 22;
 const char* const DIFFICULTY_NAMES[RECORD_DIFFICULTIES] = {"EASY", "NORMAL", "HARD"};
 constexpr int KEY_BACKSPACE = 8, KEY_ENTER = 13, KEY_MINUS = 189, KEY_PERIOD = 190;
 
@@ -50,7 +52,7 @@ void DrawNotice(float y) {
         for (;;) {
             std::memcpy(line, rest, cut);
             line[cut] = 0;
-            if (FontTextWidth(TextFont, line) <= 560) break;
+            if (FontTextWidth(TextFont, line) <= COLUMN_RIGHT - COLUMN_LEFT) break;
             size_t space = cut - 1;
             while (space > 0 && rest[space] != ' ') --space;
             if (space == 0) break;
@@ -63,33 +65,36 @@ void DrawNotice(float y) {
     }
 }
 
+
 void DrawTable() {
-    char title[48];
-    std::snprintf(title, sizeof title, "RECORDS   < %s >", DIFFICULTY_NAMES[RecordsDifficulty]);
-    Centred(title, 62, MENU_WHITE);
-    const float y0 = 96;
-    Text("NAME", 96, y0, MENU_FAINT);
-    Right("SCORE", 372, y0, MENU_FAINT);
-    Right("STAGE", 440, y0, MENU_FAINT);
-    Right("COMBO", 508, y0, MENU_FAINT);
+    Centred("RECORDS", 58, MENU_WHITE);
+    char text[48], stage[16];
+    std::snprintf(text, sizeof text, "<  %s  >", DIFFICULTY_NAMES[RecordsDifficulty]);
+    Centred(text, 82, HIGHLIGHT);
+    Text("NAME", COLUMN_LEFT + 22, ROWS_TOP - 22, MENU_FAINT);
+    Right("SCORE", COLUMN_RIGHT - 40, ROWS_TOP - 22, MENU_FAINT);
+    Right("ST", COLUMN_RIGHT, ROWS_TOP - 22, MENU_FAINT);
     const int count = Records.count[RecordsDifficulty];
     if (count == 0) Centred("NO RECORDS YET", 200, MENU_FAINT);
-    char text[48], stage[16];
     for (int i = 0; i < count; ++i) {
         const RecordRow& r = Records.rows[RecordsDifficulty][i];
-        const float y = y0 + 26 + 24.0f * i;
+        const float y = ROWS_TOP + ROW_STEP * i;
         uint32_t colour = i == RecordsCursor ? MENU_WHITE : MENU_FAINT;
         if (i == RecordsHighlight) colour = HIGHLIGHT;
         std::snprintf(text, sizeof text, "%d", i + 1);
-        Right(text, 84, y, colour);
-        Text(r.name[0] ? r.name : "--------", 96, y, colour);
+        Right(text, COLUMN_LEFT + 16, y, colour);
+        Text(r.name[0] ? r.name : "--------", COLUMN_LEFT + 22, y, colour);
         std::snprintf(text, sizeof text, "%" PRId64, r.score);
-        Right(text, 372, y, colour);
-        Right(StageText(r.stage, stage), 440, y, colour);
-        std::snprintf(text, sizeof text, "%d", r.maxCombo);
-        Right(text, 508, y, colour);
-        Text(r.date, 520, y, colour);
-        if (i == RecordsCursor && r.replay[0]) Text(">", 70, y, colour);
+        Right(text, COLUMN_RIGHT - 40, y, colour);
+        Right(StageText(r.stage, stage), COLUMN_RIGHT, y, colour);
+    }
+    // The chosen row's details, under the table.
+    if (RecordsCursor < count) {
+        const RecordRow& r = Records.rows[RecordsDifficulty][RecordsCursor];
+        std::snprintf(text, sizeof text, "COMBO %d   %s", r.maxCombo, r.date);
+        Centred(text, ROWS_TOP + ROW_STEP * RECORD_ROWS + 6, MENU_WHITE);
+        Centred(r.replay[0] ? "ENTER  WATCH REPLAY" : "NO REPLAY", ROWS_TOP + ROW_STEP * RECORD_ROWS + 28,
+                MENU_FAINT);
     }
 }
 
@@ -175,23 +180,30 @@ void FinishName() {
 
 void DrawNameEntry() {
     const NameEntry& n = RecordName;
-    Centred("NEW RECORD", 96, HIGHLIGHT);
+    Centred("NEW RECORD", 70, HIGHLIGHT);
     char text[96], stage[16];
-    std::snprintf(text, sizeof text, "%s   SCORE %" PRId64 "   STAGE %s", DIFFICULTY_NAMES[RecordPending.difficulty],
-                  RecordPending.row.score, StageText(RecordPending.row.stage, stage));
+    std::snprintf(text, sizeof text, "%s   STAGE %s", DIFFICULTY_NAMES[RecordPending.difficulty],
+                  StageText(RecordPending.row.stage, stage));
+    Centred(text, 104, MENU_WHITE);
+    std::snprintf(text, sizeof text, "SCORE  %" PRId64, RecordPending.row.score);
     Centred(text, 128, MENU_WHITE);
-    Centred("ENTER YOUR NAME", 176, MENU_FAINT);
-    constexpr float SLOT = 28, LEFT = 320 - SLOT * (RECORD_NAME_MAX + 2) / 2;
+    Centred("ENTER YOUR NAME", 178, MENU_FAINT);
+    constexpr float SLOT = 24, LEFT = 320 - (SLOT * RECORD_NAME_MAX + 40) / 2;
     for (int i = 0; i < RECORD_NAME_MAX; ++i) {
         const char letter[2] = {i < n.length ? n.letters[i] : '_', 0};
         const uint32_t colour = i == n.cursor ? HIGHLIGHT : MENU_WHITE;
-        Text(letter, LEFT + SLOT * i + 8, 216, colour);
-        if (i == n.cursor) Text("^", LEFT + SLOT * i + 8, 240, colour);
+        const float x = LEFT + SLOT * i + (SLOT - FontTextWidth(TextFont, letter)) / 2;
+        Text(letter, x, 214, colour);
+        if (i == n.cursor) Text("^", LEFT + SLOT * i + (SLOT - FontTextWidth(TextFont, "^")) / 2, 238, colour);
     }
-    Text("END", LEFT + SLOT * RECORD_NAME_MAX + 8, 216, n.cursor == NAME_ENTRY_END ? HIGHLIGHT : MENU_FAINT);
-    Centred("UP/DOWN  LETTER     LEFT/RIGHT  MOVE", 300, MENU_FAINT);
-    Centred("SHOT  NEXT     BOMB  BACK     OR TYPE THE NAME", 322, MENU_FAINT);
-    Centred("ENTER  DONE", 344, MENU_FAINT);
+    Text("END", LEFT + SLOT * RECORD_NAME_MAX + 6, 214, n.cursor == NAME_ENTRY_END ? HIGHLIGHT : MENU_FAINT);
+    const char* const HINTS[] = {"UP/DOWN  LETTER", "LEFT/RIGHT  MOVE", "SHOT  NEXT    BOMB  BACK", "OR TYPE IT",
+                                 "ENTER  DONE"};
+    float y = 290;
+    for (const char* hint : HINTS) {
+        Centred(hint, y, MENU_FAINT);
+        y += 22;
+    }
 }
 
 }  // namespace
@@ -218,6 +230,15 @@ void OpenNameEntry() {
 }
 
 void RecordsScreenFrame() {
+    // A notice stands in for the table until any key of the menu is pressed.
+    if (RecordsNotice.text[0]) {
+        DrawNotice(140);
+        Centred("PRESS ANY KEY", 444, MENU_FAINT);
+        bool pressed = false;
+        for (int latch = LATCH_CANCEL; latch <= LATCH_RIGHT; ++latch) pressed = MenuPress(latch) || pressed;
+        if (pressed && GameWindowInFront()) RecordsNotice = RecordsNoticeText{};
+        return;
+    }
     const int count = Records.count[RecordsDifficulty];
     if (GameWindowInFront()) {
         const int delta = MenuPress(LATCH_RIGHT) ? 1 : MenuPress(LATCH_LEFT) ? -1 : 0;
@@ -230,13 +251,10 @@ void RecordsScreenFrame() {
         if (MenuPress(LATCH_UP) && count > 0) Wrap(RecordsCursor, count, -1);
     }
     DrawTable();
-    DrawNotice(392);
-    Centred("LEFT/RIGHT  DIFFICULTY     ENTER  WATCH     ESC  BACK", 444, MENU_FAINT);
+    Centred("ESC  BACK", 444, MENU_FAINT);
 
     if (!GameWindowInFront()) return;
     if (MenuPress(LATCH_CANCEL)) {
-        // The notice has been seen.
-        RecordsNotice = RecordsNoticeText{};
         RecordsHighlight = -1;
         GameMode = MODE_TITLE;
         MenuCursor = 3;
