@@ -13,9 +13,7 @@ KL_DEFINE_STATE(RecordsState, RECORDS_STATE)
 
 namespace {
 
-void CopyText(char* out, size_t size, const std::string& text) {
-    std::snprintf(out, size, "%s", text.c_str());
-}
+void CopyText(char* out, size_t size, const std::string& text) { std::snprintf(out, size, "%s", text.c_str()); }
 
 // The first free name beside the file for a damaged copy.
 std::string AsideName() {
@@ -56,8 +54,7 @@ void LoadRecords() {
 
 bool SaveRecords() {
     const std::string text = EncodeRecords(Records);
-    if (WriteFileAtomically(RECORDS_FILE_NAME, reinterpret_cast<const uint8_t*>(text.data()), text.size()))
-        return true;
+    if (WriteFileAtomically(RECORDS_FILE_NAME, reinterpret_cast<const uint8_t*>(text.data()), text.size())) return true;
     PlatformLog("%s could not be written", RECORDS_FILE_NAME);
     SetRecordsNotice("The records could not be saved");
     return false;

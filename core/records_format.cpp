@@ -72,7 +72,7 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 // One row line into the table; false with the reason.
-bool ReadRow(const std::string& line, RecordTable& table, std::string& why) {
+bool ReadRow(const std::string& line, RecordTable& table, int& lastDifficulty, std::string& why) {
     const std::vector<std::string> f = Fields(line);
     if (f.size() != 8 || f[0] != "row") {
         why = "not a row";
@@ -80,15 +80,27 @@ bool ReadRow(const std::string& line, RecordTable& table, std::string& why) {
     }
     int64_t d = 0, score = 0, stage = 0, combo = 0;
     RecordRow row{};
-    if (!Number(f[1], d) || d >= RECORD_DIFFICULTIES) why = "no such difficulty";
-    else if (!Name(f[2], row.name)) why = "a bad name";
-    else if (!Number(f[3], score) || score <= 0) why = "a bad score";
-    else if (!Number(f[4], stage) || stage < 1 || stage > RECORD_STAGE_CLEARED) why = "a bad stage";
-    else if (!Number(f[5], combo) || combo > INT32_MAX) why = "a bad combo";
-    else if (!Date(f[6])) why = "a bad date";
-    else if (f[7] != "-" && !ReplayPath(f[7])) why = "a bad replay name";
+    if (!Number(f[1], d) || d >= RECORD_DIFFICULTIES)
+        why = "no such difficulty";
+    else if (!Name(f[2], row.name))
+        why = "a bad name";
+    else if (!Number(f[3], score) || score <= 0)
+        why = "a bad score";
+    else if (!Number(f[4], stage) || stage < 1 || stage > RECORD_STAGE_CLEARED)
+        why = "a bad stage";
+    else if (!Number(f[5], combo) || combo > INT32_MAX)
+        why = "a bad combo";
+    else if (!Date(f[6]))
+        why = "a bad date";
+    else if (f[7] != "-" && !ReplayPath(f[7]))
+        why = "a bad replay name";
     if (!why.empty()) return false;
     const int di = static_cast<int>(d);
+    if (di < lastDifficulty) {
+        why = "rows out of order";
+        return false;
+    }
+    lastDifficulty = di;
     int32_t& count = table.count[di];
     if (count == RECORD_ROWS) {
         why = "more than ten rows for one difficulty";
@@ -160,10 +172,11 @@ bool DecodeRecords(const uint8_t* data, size_t size, RecordTable& table, std::st
         return false;
     }
     size_t at = firstEnd + 1;
+    int lastDifficulty = 0;
     for (int lineNumber = 2; at < crcAt; ++lineNumber) {
         const size_t end = text.find('\n', at);
         std::string reason;
-        if (!ReadRow(text.substr(at, end - at), table, reason)) {
+        if (!ReadRow(text.substr(at, end - at), table, lastDifficulty, reason)) {
             why = "damaged at line " + std::to_string(lineNumber) + ": " + reason;
             table = RecordTable{};
             return false;

@@ -6,8 +6,8 @@
 //   row DIFFICULTY NAME SCORE STAGE COMBO DATE REPLAY
 //   ...
 //   crc32 XXXXXXXX
-// DIFFICULTY is the difficulty select's entry 0..2; rows of a difficulty come
-// best first. NAME is 1..8 of A-Z 0-9 . - (or "-" for none); SCORE, STAGE and
+// DIFFICULTY is the difficulty select's entry 0..2; the rows go by difficulty,
+// each difficulty's best first. NAME is 1..8 of A-Z 0-9 . - (or "-" for none); SCORE, STAGE and
 // COMBO are decimal without leading zeros; STAGE is the stage the game ended
 // on, 1..7, or 8 for a game that reached the ending; DATE is YYYY-MM-DD;
 // REPLAY is the path of the game's replay from the data folder, or "-". The

@@ -29,9 +29,13 @@ void Text(const char* text, float x, float y, uint32_t colour) {
     DrawFontText(TextFont, text, x, y, colour, TEXT_DEPTH);
 }
 
-void Centred(const char* text, float y, uint32_t colour) { Text(text, 320 - FontTextWidth(TextFont, text) / 2, y, colour); }
+void Centred(const char* text, float y, uint32_t colour) {
+    Text(text, 320 - FontTextWidth(TextFont, text) / 2, y, colour);
+}
 
-void Right(const char* text, float x, float y, uint32_t colour) { Text(text, x - FontTextWidth(TextFont, text), y, colour); }
+void Right(const char* text, float x, float y, uint32_t colour) {
+    Text(text, x - FontTextWidth(TextFont, text), y, colour);
+}
 
 void Wrap(int& value, int count, int delta) { value = ((value + delta) % count + count) % count; }
 
@@ -65,7 +69,6 @@ void DrawNotice(float y) {
     }
 }
 
-
 void DrawTable() {
     Centred("RECORDS", 58, MENU_WHITE);
     char text[48], stage[16];
@@ -93,8 +96,7 @@ void DrawTable() {
         const RecordRow& r = Records.rows[RecordsDifficulty][RecordsCursor];
         std::snprintf(text, sizeof text, "COMBO %d   %s", r.maxCombo, r.date);
         Centred(text, ROWS_TOP + ROW_STEP * RECORD_ROWS + 6, MENU_WHITE);
-        Centred(r.replay[0] ? "ENTER  WATCH REPLAY" : "NO REPLAY", ROWS_TOP + ROW_STEP * RECORD_ROWS + 28,
-                MENU_FAINT);
+        Centred(r.replay[0] ? "ENTER  WATCH REPLAY" : "NO REPLAY", ROWS_TOP + ROW_STEP * RECORD_ROWS + 28, MENU_FAINT);
     }
 }
 
@@ -124,8 +126,8 @@ char TakeTypedKey() {
         const uint8_t bit = static_cast<uint8_t>(1u << (i % 8));
         const bool down = KeyDown(key) && !BoundToALatch(key);
         const bool was = RecordName.keysHeld[i / 8] & bit;
-        RecordName.keysHeld[i / 8] = static_cast<uint8_t>(down ? RecordName.keysHeld[i / 8] | bit
-                                                               : RecordName.keysHeld[i / 8] & ~bit);
+        RecordName.keysHeld[i / 8] =
+            static_cast<uint8_t>(down ? RecordName.keysHeld[i / 8] | bit : RecordName.keysHeld[i / 8] & ~bit);
         if (down && !was && !typed) typed = i == TYPING_KEYS ? '\b' : TypedLetter(i);
     }
     return typed;
@@ -168,8 +170,10 @@ void Forward() {
 
 void Back() {
     NameEntry& n = RecordName;
-    if (n.cursor >= NAME_ENTRY_END) n.cursor = n.length < NAME_ENTRY_END ? n.length : NAME_ENTRY_END - 1;
-    else if (n.cursor > 0) n.cursor -= 1;
+    if (n.cursor >= NAME_ENTRY_END)
+        n.cursor = n.length < NAME_ENTRY_END ? n.length : NAME_ENTRY_END - 1;
+    else if (n.cursor > 0)
+        n.cursor -= 1;
 }
 
 void FinishName() {

@@ -5,9 +5,9 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -97,6 +97,10 @@ TEST(RecordsFile, RefusesDamagedFilesWithTheReason) {
         {Fixture("badcrc.dat"), "damaged (its checksum"},
         {Fixture("version2.dat"), "of an unknown version 2"},
         {Fixture("order.dat"), "damaged at line 3: rows out of order"},
+        // Difficulties go in order, so that a file read back writes the same bytes.
+        {Signed(Fixture("regressions/difficulties_mixed.dat")
+                    .substr(0, Fixture("regressions/difficulties_mixed.dat").rfind("crc32"))),
+         "damaged at line 7: rows out of order"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -112,16 +116,15 @@ TEST(RecordsFile, RefusesDamagedFilesWithTheReason) {
 TEST(RecordsFile, BadRowsAreRefused) {
     // Each row below is wrong in one field; the file around it is well signed.
     const char* rows[] = {
-        "row 3 A 5 1 0 2026-01-01 -",       // no such difficulty
-        "row 1 ace 5 1 0 2026-01-01 -",     // lowercase name
+        "row 3 A 5 1 0 2026-01-01 -",    // no such difficulty
+        "row 1 ace 5 1 0 2026-01-01 -",  // lowercase name
         "row 1 NINELETTR 5 1 0 2026-01-01 -",
-        "row 1 A 05 1 0 2026-01-01 -",      // leading zero
-        "row 1 A 0 1 0 2026-01-01 -",       // no score
-        "row 1 A 5 9 0 2026-01-01 -",       // no stage 9
-        "row 1 A 5 1 0 2026-1-01 -",
-        "row 1 A 5 1 0 2026-01-01 /etc/passwd",
+        "row 1 A 05 1 0 2026-01-01 -",  // leading zero
+        "row 1 A 0 1 0 2026-01-01 -",   // no score
+        "row 1 A 5 9 0 2026-01-01 -",   // no stage 9
+        "row 1 A 5 1 0 2026-1-01 -",          "row 1 A 5 1 0 2026-01-01 /etc/passwd",
         "row 1 A 5 1 0 2026-01-01 ../x.klr",
-        "row 1 A 5 1 0 2026-01-01  -",      // two spaces
+        "row 1 A 5 1 0 2026-01-01  -",  // two spaces
     };
     for (const char* row : rows) {
         SCOPED_TRACE(row);

@@ -35,8 +35,8 @@ TEST_F(FrontEndTest, NameEntryTakesMenuKeysTypedLettersAndEnter) {
     OpenNameEntry();
     Steps(2);
     ASSERT_EQ(GameMode, MODE_NAME_ENTRY);
-    Press(VK_UP);    // an empty place takes the first letter: A
-    Press(VK_UP);    // B
+    Press(VK_UP);  // an empty place takes the first letter: A
+    Press(VK_UP);  // B
     Press(VK_RIGHT);
     Press('K');      // typed
     Press(VK_DOWN);  // from an empty place down to the last letter: -
