@@ -26,7 +26,7 @@ static_assert(sizeof(StageWorkBlock) == 120 * 4, "the per-stage block is 120 wor
 
 // clang-format off
 #define TOP_LEVEL_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                         \
-    VALUE(int, GameMode, MODE_TITLE) /* 0..5 front end, 10 play, 11 ending */          \
+    VALUE(int, GameMode, MODE_TITLE) /* 0..8 front end, 10 play, 11 ending */          \
     VALUE(int, PauseState, 0)   /* 0 running, 1 pause menu, 2 leaving the pause */     \
     VALUE(int, StageNumber, 0)  /* 1..7 stages, 8 ending, 0 front end */               \
     VALUE(int, FrameCounter, 0) /* clock of every timeline; negative in a lead-in */   \
