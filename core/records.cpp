@@ -36,6 +36,7 @@ void SetRecordsNotice(const char* text) { CopyText(RecordsNotice.text, sizeof Re
 
 void LoadRecords() {
     Records = RecordTable{};
+    RecordsKeepFile = false;
     if (!FileExists(RECORDS_FILE_NAME)) return;
     std::vector<uint8_t> bytes;
     std::string why;
@@ -46,13 +47,19 @@ void LoadRecords() {
     Records = RecordTable{};
     const std::string aside = AsideName();
     const bool moved = MoveFileNoReplace(RECORDS_FILE_NAME, aside);
+    RecordsKeepFile = !moved;
     std::string text = std::string("The records file is ") + why + ": ";
-    text += moved ? "kept as " + aside + ", the table starts empty" : "left as it is, the table starts empty";
+    text += moved ? "kept as " + aside + ", the table starts empty"
+                  : "it cannot be moved aside, so it is left as it is and no record is saved";
     PlatformLog("%s", text.c_str());
     SetRecordsNotice(text.c_str());
 }
 
 bool SaveRecords() {
+    if (RecordsKeepFile) {
+        PlatformLog("%s is damaged and could not be set aside: the new record is not saved", RECORDS_FILE_NAME);
+        return false;
+    }
     const std::string text = EncodeRecords(Records);
     if (WriteFileAtomically(RECORDS_FILE_NAME, reinterpret_cast<const uint8_t*>(text.data()), text.size())) return true;
     PlatformLog("%s could not be written", RECORDS_FILE_NAME);

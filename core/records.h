@@ -46,14 +46,15 @@ struct RecordsNoticeText {
     QUIET(int, RecordsCursor, 0)      /* its selected row */                                    \
     QUIET(int, RecordsHighlight, -1)  /* the row just entered, in RecordsDifficulty */          \
     QUIET(RecordsNoticeText, RecordsNotice, {})                                                 \
-    QUIET(float, RecordsLift, 0.0f)   /* how far the title's logo art is lifted for these screens */
+    QUIET(float, RecordsLift, 0.0f)   /* how far the title's logo art is lifted for these screens */ \
+    QUIET(bool, RecordsKeepFile, false) /* a damaged file could not be set aside: never written over */
 // clang-format on
 KL_DECLARE_STATE(RecordsState, RECORDS_STATE)
 
 // Reads records.dat. A missing file is an empty table; a damaged one is
 // renamed aside (records.dat.damaged, or .damaged-2 and on: an earlier one is
 // never replaced), named in the log and in the notice, and the table starts
-// empty.
+// empty. One that cannot be moved is never written over in this run.
 void LoadRecords();
 bool SaveRecords();
 // The best score of a difficulty entry (0..2), 0 with no rows.

@@ -172,6 +172,7 @@ protected:
         Records = RecordTable{};
         RecordsNotice = RecordsNoticeText{};
         RecordPending = PendingRecord{};
+        RecordsKeepFile = false;
     }
 };
 
@@ -194,6 +195,21 @@ TEST_F(RecordsFolder, ADamagedFileIsSetAsideKeptAndReportedNeverOverwritten) {
     RecordsNotice = RecordsNoticeText{};
     LoadRecords();
     EXPECT_EQ(RecordsNotice.text[0], 0);
+}
+
+TEST_F(RecordsFolder, ADamagedFileThatCannotBeMovedIsNeverWrittenOver) {
+    const std::string damaged = Fixture("badcrc.dat");
+    dir.Write(RECORDS_FILE_NAME, damaged);
+    // A folder the player may read but not change.
+    std::filesystem::permissions(dir.path(), std::filesystem::perms(0755));
+    const int code = crash_kit::RunUnprivileged([] {
+        LoadRecords();
+        if (!RecordsKeepFile || Records.count[1] != 0) return 1;
+        InsertRecord(Records, 1, Row("NEW", 10));
+        return SaveRecords() ? 2 : 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(dir.Read(RECORDS_FILE_NAME), damaged);
 }
 
 TEST_F(RecordsFolder, AGameThatEntersIsSavedWithItsReplayKept) {
