@@ -79,7 +79,9 @@ void NotePracticeStageReached(int stage) {
 void NotePracticeClear(int64_t score) {
     if (PracticeRecordLocked) return;
     const int d = DifficultyEntry();
-    if (PracticeStage < 1 || PracticeStage > 6 || score <= Practice.best[d][PracticeStage]) return;
+    if (PracticeStage < 1 || PracticeStage > 6 || PracticeAtBoss || score <= Practice.best[d][PracticeStage]) return;
     Practice.best[d][PracticeStage] = score;
     SavePracticeRecord();
 }
+
+bool PracticeBeginsAtBoss() { return PracticeStage > 0 && PracticeAtBoss; }

@@ -20,6 +20,7 @@ struct PracticeRecord {
     QUIET(int, PracticeDifficulty, 1) /* the practice menu's choices */                       \
     QUIET(int, PracticeShip, 1)                                                               \
     QUIET(int, PracticeChoice, 1)                                                             \
+    QUIET(bool, PracticeAtBoss, false) /* the practice game begins just before its boss */    \
     QUIET(PracticeRecord, Practice, {})                                                       \
     QUIET(bool, PracticeRecordLocked, false) /* a replay plays: the record is not the game's */
 // clang-format on
@@ -32,6 +33,9 @@ void LoadPracticeRecord();
 void SavePracticeRecord();
 // A full game began a stage: it may now be practised.
 void NotePracticeStageReached(int stage);
-// A practice game cleared its stage with this score.
+// A practice game cleared its stage with this score (a game begun at the
+// boss is no stage's score and is not kept).
 void NotePracticeClear(int64_t score);
 int PracticeReached(int difficulty);
+// Whether the game in play is a practice game begun at its boss.
+bool PracticeBeginsAtBoss();

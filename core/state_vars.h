@@ -120,17 +120,24 @@ void HashObjects(StateHasher& h, const void* value) {
 }  // namespace state_rules
 
 // How a table of slots is reset and digested. Tables are only ever cleared by
-// memset, so their padding stays zero.
+// memset, so their padding stays zero. The digest is that of the table laid
+// out with 8-byte pointers: where 4-byte pointers leave out the padding around
+// the sprite array, as many zeros are fed in its place, so a 32-bit build
+// digests a table as a 64-bit one does.
 template <typename T>
 struct TableRules {
     static void Reset(void* value) { ResetSlotsKeepingSprites(*static_cast<T*>(value)); }
     static void Hash(StateHasher& h, const void* value) {
+        static constexpr unsigned char zeros[8] = {};
         const T& table = *static_cast<const T*>(value);
         const auto* bytes = static_cast<const unsigned char*>(value);
         const size_t spritesAt = reinterpret_cast<const unsigned char*>(&table.sprite) - bytes;
         const size_t spritesEnd = spritesAt + sizeof table.sprite;
+        const size_t after = sizeof(T) - spritesEnd;
         h.Bytes(bytes, spritesAt);
-        h.Bytes(bytes + spritesEnd, sizeof(T) - spritesEnd);
+        h.Bytes(zeros, (8 - spritesAt % 8) % 8);
+        h.Bytes(bytes + spritesEnd, after);
+        h.Bytes(zeros, (8 - after % 8) % 8);
         for (int slot = 0; slot < SlotCount<T>(); ++slot)
             if (SlotInUse(table, slot)) h.AddSprite(table.sprite[slot]);
     }

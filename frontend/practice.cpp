@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int ROWS = 3;  // difficulty, ship, stage
+constexpr int ROWS = 4;  // difficulty, ship, stage, where it begins
 constexpr float TEXT_DEPTH = 0.04f;
 const char* const DIFFICULTY_NAMES[3] = {"EASY", "NORMAL", "HARD"};
 
@@ -63,23 +63,25 @@ void PracticeMenuFrame() {
         if (delta && MenuCursor == 0) Step(PracticeDifficulty, 0, 2, delta);
         if (delta && MenuCursor == 1) Step(PracticeShip, 1, 3, delta);
         if (delta && MenuCursor == 2) Step(PracticeChoice, 1, PracticeReached(PracticeDifficulty), delta);
+        if (delta && MenuCursor == 3) PracticeAtBoss = !PracticeAtBoss;
     }
     if (PracticeChoice > PracticeReached(PracticeDifficulty)) PracticeChoice = 1;
 
     Centred("PRACTICE", 318, MENU_WHITE);
     char value[64];
-    const char* labels[ROWS] = {"DIFFICULTY", "SHIP", "STAGE"};
+    const char* labels[ROWS] = {"DIFFICULTY", "SHIP", "STAGE", "BEGIN AT"};
     for (int row = 0; row < ROWS; ++row) {
         if (row == 0) std::snprintf(value, sizeof value, "< %s >", DIFFICULTY_NAMES[PracticeDifficulty]);
         if (row == 1) std::snprintf(value, sizeof value, "< %d >", PracticeShip);
         if (row == 2) std::snprintf(value, sizeof value, "< %d >  of %d", PracticeChoice, reached);
+        if (row == 3) std::snprintf(value, sizeof value, "< %s >", PracticeAtBoss ? "BOSS" : "START");
         const uint32_t colour = row == MenuCursor ? MENU_WHITE : MENU_FAINT;
-        Text(labels[row], 196, 344.0f + 22 * row, colour);
-        Text(value, 316, 344.0f + 22 * row, colour);
+        Text(labels[row], 196, 342.0f + 20 * row, colour);
+        Text(value, 316, 342.0f + 20 * row, colour);
     }
     std::snprintf(value, sizeof value, "BEST  %" PRId64, Practice.best[PracticeDifficulty][PracticeChoice]);
-    Text(value, 196, 344.0f + 22 * ROWS, MENU_FAINT);
-    Centred("ENTER  START        ESC  BACK", 444, MENU_FAINT);
+    Text(value, 196, 342.0f + 20 * ROWS, MENU_FAINT);
+    Centred("ENTER  START        ESC  BACK", 446, MENU_FAINT);
 
     if (!GameWindowInFront()) return;
     if (MenuPress(LATCH_CANCEL)) {

@@ -151,11 +151,11 @@ bool LayerOnScreen(const ScreenPoint (&corners)[4]) {
     return false;
 }
 
-void DrawLayer(int i) {
-    if (i < 0 || i >= LayerCount || i >= LAYER_SLOTS) return;
-    BackgroundLayer& l = BackgroundLayers[i];
-    hgeSprite* s = l.sprite;
-    if (s) s->SetBlendMode(2);
+namespace {
+
+// A layer's frame without its drawing: this frame's corners into p, and the
+// distance they were seen from.
+float StepLayer(BackgroundLayer& l, ScreenPoint (&p)[4]) {
     l.age += 1;
     if (l.angleA > FULL_TURN) l.angleA -= FULL_TURN;
     if (l.angleA < -FULL_TURN) l.angleA += FULL_TURN;
@@ -167,14 +167,31 @@ void DrawLayer(int i) {
     const float ca = std::cos(l.angleA), sa = std::sin(l.angleA);
     const float cb = std::cos(l.angleB), sb = std::sin(l.angleB);
     const float wx = hw * ca, wz = hw * sa, hy = hh * cb, hz = hh * sb;
-    ScreenPoint p[4] = {
-        ProjectPoint(l.x - wx, l.y - hy, l.z + wz - hz),
-        ProjectPoint(l.x + wx, l.y - hy, l.z - wz - hz),
-        ProjectPoint(l.x - wx, l.y + hy, l.z + wz + hz),
-        ProjectPoint(l.x + wx, l.y + hy, l.z - wz + hz),
-    };
+    p[0] = ProjectPoint(l.x - wx, l.y - hy, l.z + wz - hz);
+    p[1] = ProjectPoint(l.x + wx, l.y - hy, l.z - wz - hz);
+    p[2] = ProjectPoint(l.x - wx, l.y + hy, l.z + wz + hz);
+    p[3] = ProjectPoint(l.x + wx, l.y + hy, l.z - wz + hz);
     const float distance = l.distance;
     MoveByKind(l, p);
+    return distance;
+}
+
+}  // namespace
+
+void StepLayersUndrawn() {
+    for (int i = 0; i < LayerCount && i < LAYER_SLOTS; ++i) {
+        ScreenPoint p[4];
+        StepLayer(BackgroundLayers[i], p);
+    }
+}
+
+void DrawLayer(int i) {
+    if (i < 0 || i >= LayerCount || i >= LAYER_SLOTS) return;
+    BackgroundLayer& l = BackgroundLayers[i];
+    hgeSprite* s = l.sprite;
+    if (s) s->SetBlendMode(2);
+    ScreenPoint p[4];
+    const float distance = StepLayer(l, p);
 
     if (!(distance > 100.0f) || !LayerOnScreen(p) || !s) return;
     float b = 255.0f - distance / 20.0f;

@@ -72,3 +72,6 @@ bool LayerOnScreen(const ScreenPoint (&corners)[4]);
 // Advances and draws layer i (the play-field frame's layer pass).
 void DrawLayer(int i);
 inline void UpdateLayer(int slot) { DrawLayer(slot); }
+// Every layer's frame as the layer pass runs it, drawing nothing (a stage
+// skipping frames).
+void StepLayersUndrawn();

@@ -147,7 +147,8 @@ void BeginRecording() {
     r.difficulty = static_cast<uint8_t>(Difficulty < 0 || Difficulty > 2 ? 0 : Difficulty);
     r.ship = static_cast<uint8_t>(ShipType < 1 || ShipType > 3 ? 1 : ShipType);
     r.startStage = static_cast<uint8_t>(StartStage < 1 || StartStage > 6 ? 1 : StartStage);
-    r.flags = static_cast<uint8_t>(recorder.aids | (PracticeStage > 0 ? REPLAY_PRACTICE : 0));
+    r.flags = static_cast<uint8_t>(recorder.aids | (PracticeStage > 0 ? REPLAY_PRACTICE : 0) |
+                                   (PracticeBeginsAtBoss() ? REPLAY_AT_BOSS : 0));
     if (PracticeStage > 0) r.startStage = static_cast<uint8_t>(PracticeStage);
     r.autoBomb = static_cast<uint8_t>(AutoBombSetting == 1);
     r.startHiScore = HiScore;
@@ -270,6 +271,7 @@ void ReplayGameBegins() {
             std::memcpy(FindValue(v.name)->value, v.bytes.data(), v.bytes.size());
         // The stage of a practice game, whatever this folder's practice record allows.
         PracticeStage = (player.replay.flags & REPLAY_PRACTICE) ? player.replay.startStage : 0;
+        PracticeAtBoss = (player.replay.flags & REPLAY_AT_BOSS) != 0;
         player.phase = Phase::Playing;
         player.frame = 0;
         player.input = StartInput();

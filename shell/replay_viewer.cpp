@@ -20,6 +20,7 @@ constexpr int FAST_FACTOR = 4;
 struct Viewer {
     bool on = false;
     bool paused = false;
+    bool pauseShown = false;
     bool pauseKeyWas = false;
     bool leaving = false;
     void (*close)() = nullptr;
@@ -96,14 +97,28 @@ bool ReplayViewerHoldsClock() {
         Close();
         if (!viewer.on) return false;
     }
-    if (Pressed(DeviceKeyHeld(KEY_SPACE) || DeviceKeyHeld(KEY_P), viewer.pauseKeyWas)) viewer.paused = !viewer.paused;
+    if (Pressed(DeviceKeyHeld(KEY_SPACE) || DeviceKeyHeld(KEY_P), viewer.pauseKeyWas)) {
+        viewer.paused = !viewer.paused;
+        viewer.pauseShown = false;
+    }
     return viewer.paused || ReplayPlaybackOver();
 }
 
 bool ReplayViewerFrame() {
     if (!viewer.on) return false;
-    // Paused: no scene at all, so the last frame stays on the screen.
-    if (viewer.paused && !ReplayPlaybackOver()) return true;
+    // Paused: the label goes over the last frame once (the game's picture
+    // is kept between scenes), then no scene at all, so it stays as it is.
+    if (viewer.paused && !ReplayPlaybackOver()) {
+        if (!viewer.pauseShown) {
+            EngineInterface->Gfx_BeginScene();
+            const float x = 320 - TextWidth("PAUSED") / 2;
+            DrawText("PAUSED", x + 2, 230, 0xC0000000);
+            DrawText("PAUSED", x, 228, 0xFFFFFFFF);
+            EngineInterface->Gfx_EndScene();
+            viewer.pauseShown = true;
+        }
+        return true;
+    }
     if (!ReplayPlaybackOver()) return false;
     EngineInterface->System_SetState(HGE_FPS, 60);
     EngineInterface->Gfx_BeginScene();

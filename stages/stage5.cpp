@@ -116,7 +116,6 @@ void Backdrop() {
     } else if (s <= 15171) {
         Piece(44, 10, s - 5171, 240);
     }
-    if (BackdropScroll > 6100) BackdropScroll -= 448;
     SharedSprite->SetHotSpot(0, 0);
 }
 
@@ -174,7 +173,14 @@ void SecondMidBossPart() {
     RunRows(BossOfType(64) ? Rows(WITH_SECOND_MID_BOSS) : Rows(WITHOUT_SECOND_MID_BOSS), FrameCounter);
 }
 
+// The looping sheet goes round by its height once the scroll passes 6100;
+// the first row, so it falls between the drawing and the frame's scroll.
+void WrapScroll() {
+    if (BackdropScroll > 6100) BackdropScroll -= 448;
+}
+
 constexpr Row CONTINUOUS[] = {
+    Call(From(INT32_MIN), WrapScroll),
     Call(Below(30), AddScroll, 0.5f),           Call(Below(60), AddScroll, 0.5f),
     Call(Below(90), AddScroll, 0.5f),           Call(Below(1580), AddScroll, 0.4f),
     Call(During(1580, 2780), AddScroll, -0.1f), Call(During(1580, 3979), EarlyWobble),

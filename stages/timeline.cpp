@@ -1,6 +1,7 @@
 // The timeline interpreter and the operations every stage script shares.
 #include "stages/timeline.h"
 
+#include "core/practice.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/stage_state.h"
@@ -27,6 +28,37 @@ float Evaluate(const Num& v, int f, float eachValue) {
 
 void SpawnList(std::span<const Spawn> list, int f, float eachValue, float& parent) {
     for (const Spawn& s : list) SpawnEntry(s, f, eachValue, parent);
+}
+
+// A practice game begun at its boss leaves the stage on this frame, once the
+// stage's music has started, and comes back this long before the warning.
+constexpr int BOSS_SKIP_FRAME = 3, BOSS_SKIP_LEAD = 60;
+
+int WarningFrame(const StageRecord& stage) {
+    for (Rows rows : {stage.ungated, stage.gated, stage.tail})
+        for (const Row& row : rows)
+            if (row.run == RunWarning && row.when.form == Form::Exact) return row.when.a;
+    return 0;
+}
+
+void WrapYaw() {
+    if (CameraPose.yaw > FULL_TURN) CameraPose.yaw -= FULL_TURN;
+    if (CameraPose.yaw < -FULL_TURN) CameraPose.yaw += FULL_TURN;
+}
+
+// Only the camera, scroll and layer motion run through the skipped frames, so
+// the backdrop stands where it would at the boss; nothing is spawned.
+void SkipToBoss(const StageRecord& stage) {
+    const int resume = WarningFrame(stage) - BOSS_SKIP_LEAD;
+    if (resume <= FrameCounter) return;
+    for (int f = FrameCounter; f < resume; ++f) {
+        FrameCounter = f;
+        OrderLayers();
+        WrapYaw();
+        RunRows(stage.continuous, f);
+        StepLayersUndrawn();
+    }
+    FrameCounter = resume;
 }
 
 }  // namespace
@@ -173,13 +205,13 @@ void RunRows(Rows rows, int f) {
 
 void RunTimeline(const StageRecord& stage) {
     if (FrameCounter == -62 && stage.scene) stage.scene();
+    if (FrameCounter == BOSS_SKIP_FRAME && PracticeBeginsAtBoss()) SkipToBoss(stage);
 
     DrainComboGauge();
     if (stage.backdrop) stage.backdrop();
 
     OrderLayers();
-    if (CameraPose.yaw > FULL_TURN) CameraPose.yaw -= FULL_TURN;
-    if (CameraPose.yaw < -FULL_TURN) CameraPose.yaw += FULL_TURN;
+    WrapYaw();
 
     RunRows(stage.continuous, FrameCounter);
     if (stage.loop.open && FrameCounter > 2 && stage.loop.open() && BgmChannel) {

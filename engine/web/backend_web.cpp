@@ -30,8 +30,11 @@ struct StepStats {
     double windowStartMs = 0;
     int steps = 0;
     double sumMs = 0, maxMs = 0;
+    // Where the steps' time went, as the desktop's frame times split it.
+    double simUs = 0, drawUs = 0, presentUs = 0;
     // The last finished window.
     double avgMs = 0, worstMs = 0, stepsPerSecond = 0;
+    double avgSimMs = 0, avgDrawMs = 0, avgPresentMs = 0;
     int totalSteps = 0;
 };
 StepStats stats;
@@ -45,13 +48,21 @@ void RecordStep(double startMs, double endMs) {
     ++stats.totalSteps;
     stats.sumMs += ms;
     stats.maxMs = std::max(stats.maxMs, ms);
+    const FrameTimes times = Engine_LastFrameTimes();
+    stats.simUs += times.simUs;
+    stats.drawUs += times.drawUs;
+    stats.presentUs += times.presentUs;
     if (endMs - stats.windowStartMs >= 1000.0) {
         stats.avgMs = stats.sumMs / stats.steps;
         stats.worstMs = stats.maxMs;
         stats.stepsPerSecond = stats.steps * 1000.0 / (endMs - stats.windowStartMs);
+        stats.avgSimMs = stats.simUs / 1000.0 / stats.steps;
+        stats.avgDrawMs = stats.drawUs / 1000.0 / stats.steps;
+        stats.avgPresentMs = stats.presentUs / 1000.0 / stats.steps;
         stats.windowStartMs = endMs;
         stats.steps = 0;
         stats.sumMs = stats.maxMs = 0;
+        stats.simUs = stats.drawUs = stats.presentUs = 0;
     }
 }
 
@@ -249,13 +260,17 @@ EngineCore* CreateWebEngine() { return new WebEngine(); }
 
 // The page's view of the last second of steps: 0 average milliseconds a step
 // (simulation, drawing and present), 1 the slowest step, 2 steps a second,
-// 3 steps since the start.
+// 3 steps since the start; 4, 5 and 6 the average step's simulation, drawing
+// and present in milliseconds (the desktop's sim, draw and present times).
 extern "C" EMSCRIPTEN_KEEPALIVE double kl_web_stat(int which) {
     switch (which) {
         case 0: return stats.avgMs;
         case 1: return stats.worstMs;
         case 2: return stats.stepsPerSecond;
         case 3: return stats.totalSteps;
+        case 4: return stats.avgSimMs;
+        case 5: return stats.avgDrawMs;
+        case 6: return stats.avgPresentMs;
         default: return 0;
     }
 }

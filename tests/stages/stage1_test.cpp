@@ -1,6 +1,7 @@
 // Stage 1: the corridor scene, the opening waves, the mid-boss and the boss.
 #include <cmath>
 
+#include "core/practice.h"
 #include "support/stages_fixture.h"
 
 namespace kltest {
@@ -144,6 +145,28 @@ TEST_F(Stage1Test, CameraFollowsThePlayerThenTurnsBackAndTilts) {
     EXPECT_LE(std::fabs(CameraPose.yaw), 0.0014285714f);
     Run(1, 2301, 2400);
     EXPECT_NEAR(CameraPose.pitch, 1.5706806f - 0.8f, 1e-4);
+}
+
+// Practice begun at the boss: on frame 3, after the music, the stage moves to
+// a second before the 4800 warning with the corridor as it stands there
+// (faded in, tilted by both pitch steps) and nothing of the skipped rows.
+TEST_F(Stage1Test, PracticeAtTheBossSkipsToBeforeTheWarning) {
+    PracticeAtBoss = true;
+    for (const int practiceStage : {0, 1}) {  // a full game never skips
+        PracticeStage = practiceStage;
+        ClearLayerTable();
+        Run(1, -63, 2);
+        FrameCounter = 3;
+        RunStageScript(1);
+        EXPECT_EQ(FrameCounter, practiceStage ? 4740 : 3);
+    }
+    EXPECT_NEAR(CameraPose.pitch, 1.5706806f - 0.8f - 0.625f, 1e-3);
+    ASSERT_EQ(LayerCount, 40);
+    for (int i = 0; i < LayerCount; ++i) EXPECT_FLOAT_EQ(BackgroundLayers[i].alpha, 255) << "layer " << i;
+    const auto after = Run(1, 4741, 4800);
+    EXPECT_TRUE(FramesOfType(after, 2, 4741, 4800).empty());  // the crossers of 2500..3700 stayed away
+    PracticeAtBoss = false;
+    PracticeStage = 0;
 }
 
 }  // namespace

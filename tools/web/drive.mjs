@@ -5,6 +5,11 @@
 //     left then right (a picture after each), the step times of stage 1
 //   node --experimental-websocket drive.mjs missing URL OUT_DIR
 //     the page's message when the pack cannot be fetched
+//   node --experimental-websocket drive.mjs pad URL OUT_DIR
+//     as play, on a game pad the page is given in place of the Gamepad API's: A three times starts a game,
+//     the d-pad's Left then the left stick pushed right move the ship (a picture after each)
+//   node --experimental-websocket drive.mjs replay URL?replay=FILE OUT_DIR
+//     the state lines the page logs when the replay is over (F held: the viewer plays fast), and its last picture
 // Writes PNGs and result.json into OUT_DIR; console lines go to console.log.
 import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync, appendFileSync } from 'node:fs';
@@ -109,6 +114,7 @@ const KEYS = {
   ArrowLeft: { code: 'ArrowLeft', key: 'ArrowLeft', windowsVirtualKeyCode: 37 },
   ArrowRight: { code: 'ArrowRight', key: 'ArrowRight', windowsVirtualKeyCode: 39 },
   KeyZ: { code: 'KeyZ', key: 'z', windowsVirtualKeyCode: 90 },
+  KeyF: { code: 'KeyF', key: 'f', windowsVirtualKeyCode: 70 },
 };
 const key = (name, down) => send('Input.dispatchKeyEvent', { type: down ? 'rawKeyDown' : 'keyUp', ...KEYS[name] });
 async function pressAt(name, step) {
@@ -124,12 +130,46 @@ async function holdFor(name, stepsHeld) {
   await key(name, false);
 }
 
+// The files of a folder of the page and of the folders in it (replays/), but the pack.
+const listFiles = (folder) => `(() => {
+  const found = [];
+  for (const name of Module.FS.readdir('${folder}')) {
+    if (name[0] === '.' || name === 'orvalde.dat') continue;
+    const path = '${folder}/' + name;
+    if (!Module.FS.isDir(Module.FS.stat(path).mode)) found.push(name);
+    else for (const inner of Module.FS.readdir(path)) if (inner[0] !== '.') found.push(name + '/' + inner);
+  }
+  return found.sort();
+})()`;
+// One standard-mapping pad, connected from the start; the test sets its
+// buttons and axes through window.klTestPad.
+const FAKE_PAD = `(() => {
+  const pad = { id: 'Kestrelune test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+    timestamp: 0, axes: [0, 0, 0, 0], buttons: [] };
+  for (let i = 0; i < 17; ++i) pad.buttons.push({ pressed: false, touched: false, value: 0 });
+  window.klTestPad = {
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; pad.timestamp += 1; },
+    axis(i, value) { pad.axes[i] = value; pad.timestamp += 1; },
+  };
+  Object.defineProperty(Navigator.prototype, 'getGamepads', { configurable: true, value: () => [pad, null, null, null] });
+})();`;
+// The standard mapping's A and the d-pad's Left.
+const PAD_A = 0, PAD_LEFT = 14;
+const padButton = (i, down) => evaluate(`window.klTestPad.button(${i}, ${down})`);
+async function padPressAt(button, step) {
+  await waitSteps(step);
+  await padButton(button, true);
+  await waitSteps(step + 2);
+  await padButton(button, false);
+}
+
 await send('Runtime.enable');
 await send('Page.enable');
 // The page keeps the focus as a tab in front does.
 await send('Emulation.setFocusEmulationEnabled', { enabled: true });
 await send('Page.bringToFront');
 await send('Emulation.setDeviceMetricsOverride', { width: 640, height: 480, deviceScaleFactor: 1, mobile: false });
+if (mode === 'pad') await send('Page.addScriptToEvaluateOnNewDocument', { source: FAKE_PAD });
 await send('Page.navigate', { url });
 
 const result = {};
@@ -139,6 +179,34 @@ if (mode === 'missing') {
   result.title = await evaluate("document.querySelector('#message .title').textContent");
   result.message = await evaluate("document.querySelector('#message .text').textContent");
   await screenshot('missing.png');
+} else if (mode === 'pad') {
+  await waitSteps(280);
+  await padPressAt(PAD_A, 300);
+  await padPressAt(PAD_A, 350);
+  await padPressAt(PAD_A, 400);
+  await waitSteps(520);
+  await screenshot('stage1.png');
+  let from = await steps();
+  await padButton(PAD_LEFT, true);
+  await waitSteps(from + 90);
+  await padButton(PAD_LEFT, false);
+  await screenshot('left.png');
+  from = await steps();
+  await evaluate('window.klTestPad.axis(0, 1)');
+  await waitSteps(from + 180);
+  await evaluate('window.klTestPad.axis(0, 0)');
+  await screenshot('right.png');
+  result.messageShown = await evaluate("!document.getElementById('message').hidden");
+} else if (mode === 'replay') {
+  await waitSteps(1);
+  await key('KeyF', true);
+  await waitFor("typeof Module !== 'undefined' && typeof Module.replayReport === 'string'", 400000,
+    'the end of the replay');
+  await key('KeyF', false);
+  result.end = await evaluate('Module._kl_page_replay_end()');
+  result.report = await evaluate('Module.replayReport');
+  result.steps = await steps();
+  await screenshot('replay-end.png');
 } else {
   await waitSteps(280);
   // The title moves: the steps around the picture say which desktop frame it is.
@@ -155,24 +223,35 @@ if (mode === 'missing') {
   await screenshot('left.png');
   await holdFor('ArrowRight', 180);
   await screenshot('right.png');
-  // Stage 1 in play for a few seconds: the steps' own time, as the page measured it.
+  // Stage 1 in play for a few seconds: the steps' own time, as the page
+  // measured it over each second (its last second's figures), and the steps
+  // the page ran a second of the test's clock.
   await key('KeyZ', true);
-  await waitSteps((await steps()) + 240);
-  result.stepMs = await evaluate('Module._kl_web_stat(0)');
-  result.worstStepMs = await evaluate('Module._kl_web_stat(1)');
-  result.stepsPerSecond = await evaluate('Module._kl_web_stat(2)');
+  const stretchFrom = await steps(), stretchStart = Date.now();
+  const seconds = [];
+  while ((await steps()) < stretchFrom + 240) {
+    await sleep(1000);
+    seconds.push(await evaluate('[0, 1, 2, 4, 5, 6].map((i) => Module._kl_web_stat(i))'));
+  }
+  result.stretchStepsPerSecond = ((await steps()) - stretchFrom) * 1000 / (Date.now() - stretchStart);
+  const mean = (i) => seconds.reduce((sum, s) => sum + s[i], 0) / seconds.length;
+  result.stepMs = mean(0);
+  result.worstStepMs = Math.max(...seconds.map((s) => s[1]));
+  result.stepsPerSecond = mean(2);
+  result.simMs = mean(3);
+  result.drawMs = mean(4);
+  result.presentMs = mean(5);
   await key('KeyZ', false);
   await screenshot('stage1-late.png');
   result.messageShown = await evaluate("!document.getElementById('message').hidden");
   // What the game wrote is in the browser's storage within a second, and
   // back in its folder when the page is opened again.
   await sleep(2500);
-  result.savedFiles = await evaluate("Module.FS.readdir('/saved').filter((n) => n[0] !== '.').sort()");
+  result.savedFiles = await evaluate(listFiles('/saved'));
   await send('Page.reload');
   await sleep(500);
   await waitSteps(1);
-  result.restoredFiles = await evaluate(
-    "Module.FS.readdir('/kestrelune').filter((n) => n[0] !== '.' && n !== 'orvalde.dat').sort()");
+  result.restoredFiles = await evaluate(listFiles('/kestrelune'));
 }
 writeFileSync(join(out, 'result.json'), JSON.stringify(result, null, 2));
 finish(0);

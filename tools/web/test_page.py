@@ -14,13 +14,22 @@ Serves the page from a local address and checks that
 - the files the game wrote are kept in the browser's storage and are in
   its folder again when the page is reloaded;
 - a page whose pack cannot be fetched shows the message the desktop game
-  logs for a missing pack (its folder named as the page's).
-Pictures, the console and result.json stay in OUT_DIR.
+  logs for a missing pack (its folder named as the page's);
+- a game pad (a stand-in for the Gamepad API's, with the standard mapping)
+  starts a game with A and moves the ship with the d-pad and the stick;
+- a replay recorded by the desktop runner (REPLAY_SCRIPT with the pack
+  beside it) and handed to the page as index.html?replay=FILE plays to its
+  end and the page logs the very state lines (StateHash included) the
+  desktop runner prints playing the same file.
+Pictures, the console and result.json stay in OUT_DIR; report.json also
+holds the page's step times on stage 1 and its download size.
 """
 import functools
+import gzip
 import http.server
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -40,6 +49,10 @@ SHIP_ROWS = (360, 470)
 SHIP_NEAR_SIDE = 70
 WEB_FOLDER = '/kestrelune'
 HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+# A short recorded run: menus, then part of stage 1 with a Bomb and a pause.
+REPLAY_SCRIPT = ('menus.txt', 1400, 3)
+REPLAY_NAME = 'check.klr'
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -95,6 +108,66 @@ def desktop_missing_message(build):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def with_pack(pack, prefix):
+    work = tempfile.mkdtemp(prefix=prefix)
+    os.symlink(pack, os.path.join(work, 'orvalde.dat'))
+    return work
+
+
+def record_replay(build, pack, out):
+    """The desktop runner plays REPLAY_SCRIPT with the pack; its recording is copied to out."""
+    script, frames, seed = REPLAY_SCRIPT
+    work = with_pack(pack, 'kestrelune-record-')
+    try:
+        run = subprocess.run([os.path.join(build, 'kestrelune-replay'), '--workdir', work, '--frames', str(frames),
+                              '--seed', str(seed), '--input', os.path.join(ROOT, 'tests', 'replays', script),
+                              '--state'], check=True, timeout=300, capture_output=True, text=True)
+        saved = re.search(r'^ReplaySaved=(.+)$', run.stderr, re.M)
+        end = re.search(r'^ReplayEndHash=([0-9a-f]+)$', run.stderr, re.M)
+        if not saved or not end:
+            raise RuntimeError(f'the runner recorded no replay:\n{run.stderr}')
+        shutil.copyfile(saved.group(1), out)
+        return end.group(1)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def desktop_playback(build, pack, replay):
+    """The runner's --state lines after playing the replay file with the pack."""
+    work = with_pack(pack, 'kestrelune-playback-')
+    try:
+        run = subprocess.run([os.path.join(build, 'kestrelune-replay'), '--workdir', work, '--replay', replay,
+                              '--state'], check=True, timeout=300, capture_output=True, text=True)
+        return run.stdout
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def state_hash(lines):
+    found = re.search(r'^StateHash=([0-9a-f]+)$', lines or '', re.M)
+    return found.group(1) if found else None
+
+
+def download_size(page):
+    """Every file of the page folder, with gzip's default compression of each."""
+    files = {}
+    for name in sorted(os.listdir(page)):
+        with open(os.path.join(page, name), 'rb') as f:
+            data = f.read()
+        files[name] = {'bytes': len(data), 'gzip': len(gzip.compress(data, compresslevel=6))}
+    return {'files': files, 'bytes': sum(f['bytes'] for f in files.values()),
+            'gzip': sum(f['gzip'] for f in files.values())}
+
+
+def check_ship_moved(failures, out, what):
+    """Held to each side long enough, the ship sits by that side of the field."""
+    left = ship_x(os.path.join(out, 'left.png'))
+    right = ship_x(os.path.join(out, 'right.png'))
+    if left is None or right is None or left > FIELD_LEFT + SHIP_NEAR_SIDE or right < FIELD_RIGHT - SHIP_NEAR_SIDE:
+        failures.append(f'{what}: the ship did not move to the sides: x {left} after Left, {right} after Right')
+    return {'left': left, 'right': right}
+
+
 def difference(a_path, b_path, box=None):
     a = Image.open(a_path).convert('RGB')
     b = Image.open(b_path).convert('RGB')
@@ -141,13 +214,44 @@ def main():
         failures.append(f'files saved {saved}, found again after a reload {play.get("restoredFiles")}')
     if play.get('messageShown'):
         failures.append('the page showed a message in play')
-    # Held to each side long enough, the ship sits by that side of the field.
-    left = ship_x(os.path.join(play_out, 'left.png'))
-    right = ship_x(os.path.join(play_out, 'right.png'))
-    report['ship_x'] = {'left': left, 'right': right}
-    if left is None or right is None or left > FIELD_LEFT + SHIP_NEAR_SIDE or right < FIELD_RIGHT - SHIP_NEAR_SIDE:
-        failures.append(f'the ship did not move to the sides: x {left} after Left, {right} after Right')
+    report['ship_x'] = check_ship_moved(failures, play_out, 'keys')
+    report['stage1_step_ms'] = {name: play.get(name) for name in
+                                ('stepMs', 'worstStepMs', 'stepsPerSecond', 'stretchStepsPerSecond',
+                                 'simMs', 'drawMs', 'presentMs')}
+
+    pad_out = os.path.join(out, 'pad')
+    os.makedirs(pad_out, exist_ok=True)
+    pad = drive('pad', f'{base}/index.html', pad_out)
+    report['pad'] = pad
+    report['pad_ship_x'] = check_ship_moved(failures, pad_out, 'pad')
+    if pad.get('messageShown'):
+        failures.append('the page showed a message in play on the pad')
     server.shutdown()
+    report['download'] = download_size(page)
+
+    # A replay the desktop recorded, played in the page beside it.
+    pack = os.path.join(page, 'orvalde.dat')
+    served = tempfile.mkdtemp(prefix='kestrelune-page-')
+    try:
+        for name in os.listdir(page):
+            os.symlink(os.path.join(page, name), os.path.join(served, name))
+        replay = os.path.join(out, REPLAY_NAME)
+        recorded = record_replay(build, pack, replay)
+        shutil.copyfile(replay, os.path.join(served, REPLAY_NAME))
+        desktop = desktop_playback(build, pack, replay)
+        server = serve(served)
+        replay_out = os.path.join(out, 'replay')
+        os.makedirs(replay_out, exist_ok=True)
+        watched = drive('replay', f'http://127.0.0.1:{server.server_address[1]}/index.html?replay={REPLAY_NAME}',
+                        replay_out)
+        server.shutdown()
+    finally:
+        shutil.rmtree(served, ignore_errors=True)
+    report['replay'] = {'recorded': recorded, 'desktop': state_hash(desktop), 'page': state_hash(watched.get('report')),
+                        'page_end': watched.get('end'), 'page_steps': watched.get('steps')}
+    if watched.get('end') != 1 or watched.get('report') != desktop or state_hash(desktop) != recorded:
+        failures.append(f'the replay (recorded to {recorded}) ended in the page with (end {watched.get("end")}):\n'
+                        f'{watched.get("report")}\nand on the desktop with:\n{desktop}')
 
     # The same page without its pack.
     bare = tempfile.mkdtemp(prefix='kestrelune-page-')
