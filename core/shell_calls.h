@@ -12,6 +12,9 @@ struct ShellCalls {
     void (*ReturnToTitle)(bool fromPause);
     void (*RestartFromPause)();
     void (*RunLoadingSchedule)(int logoFrame);
+    // Plays a replay file in the window and comes back to the records screen;
+    // false (with the reason in the records notice) when it cannot be played.
+    bool (*WatchReplay)(const char* path);
 };
 
 extern const ShellCalls Shell;

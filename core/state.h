@@ -9,8 +9,8 @@
 
 // GameMode values: the front end's screens, then play and the ending.
 constexpr int MODE_TITLE = 0, MODE_DIFFICULTY = 1, MODE_SHIP = 2, MODE_OPTIONS = 3, MODE_KEYS = 4, MODE_DISPLAY = 5,
-              MODE_PRACTICE = 6;
-constexpr int MODE_FRONT_END_LAST = 6;  // every mode up to it is the front end's
+              MODE_PRACTICE = 6, MODE_RECORDS = 7, MODE_NAME_ENTRY = 8;
+constexpr int MODE_FRONT_END_LAST = 8;  // every mode up to it is the front end's
 constexpr int MODE_PLAY = 10, MODE_ENDING = 11;
 
 // The 120 words that StageStart clears together: the input latches, the boss
@@ -26,7 +26,7 @@ static_assert(sizeof(StageWorkBlock) == 120 * 4, "the per-stage block is 120 wor
 
 // clang-format off
 #define TOP_LEVEL_STATE(VALUE, TABLE, HANDLE, OBJECT, QUIET)                         \
-    VALUE(int, GameMode, MODE_TITLE) /* 0..5 front end, 10 play, 11 ending */          \
+    VALUE(int, GameMode, MODE_TITLE) /* 0..8 front end, 10 play, 11 ending */          \
     VALUE(int, PauseState, 0)   /* 0 running, 1 pause menu, 2 leaving the pause */     \
     VALUE(int, StageNumber, 0)  /* 1..7 stages, 8 ending, 0 front end */               \
     VALUE(int, FrameCounter, 0) /* clock of every timeline; negative in a lead-in */   \

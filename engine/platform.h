@@ -172,5 +172,7 @@ bool MakeFolder(const std::string& path);  // true when it exists afterwards
 // The names of the regular files in a folder, sorted; empty when none.
 std::vector<std::string> ListFolderFiles(const std::string& path);
 bool RemoveFile(const std::string& path);
+// Moves a file to a name that is not yet taken; false (nothing moved) when it is.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
 // Local date and time as YYYYMMDD-HHMMSS.
 std::string LocalTimeStamp();

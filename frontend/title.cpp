@@ -15,6 +15,7 @@
 #include "frontend/display_page.h"
 #include "frontend/options.h"
 #include "frontend/practice.h"
+#include "frontend/records.h"
 #include "playfield/player.h"
 #include "playfield/shots.h"
 
@@ -72,7 +73,7 @@ void DrawBackdrop() {
     // The logo art rises as a panel slides in.
     ScreenSprite->SetTexture(TextureTable[15]);
     ScreenSprite->SetTextureRect(0, 0, 200, 300);
-    ScreenSprite->Render(220, static_cast<float>(90 - PanelSlideA - PanelSlideB));
+    ScreenSprite->Render(220, static_cast<float>(90 - PanelSlideA - PanelSlideB) - RecordsLogoLift());
 }
 
 // The frame goes on after the screen's panels: its depth is nearer than theirs, and panels parked off to the
@@ -130,18 +131,19 @@ void OpenPanel(int mode, int cursor, HTEXTURE texture) {
     SharedSprite->SetTexture(texture);
 }
 
-// Confirm on the main menu, by entry: difficulty select, nothing, options,
-// nothing, exit.
+// Confirm on the main menu, by entry: difficulty select, practice, options,
+// records, exit.
 void ConfirmStart() { OpenPanel(1, 1, SelectTexture); }
 void ConfirmOptions() { OpenPanel(3, 0, OptionsTexture); }
 void ConfirmPractice() {
     MenuCursor = 0;
     GameMode = MODE_PRACTICE;
 }
+void ConfirmRecords() { OpenRecordsScreen(); }
 void ConfirmExit() { QuitFlag = 1; }
 using MenuAction = void (*)();
-constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, ConfirmPractice, ConfirmOptions, nullptr,
-                                                             ConfirmExit};
+constexpr MenuAction MAIN_MENU_ACTIONS[MAIN_MENU_ENTRIES] = {ConfirmStart, ConfirmPractice, ConfirmOptions,
+                                                             ConfirmRecords, ConfirmExit};
 
 void MainMenuFrame() {
     DrawSelectPanel(DIFFICULTY_PANEL, -1);
@@ -249,5 +251,7 @@ void FrontEndFrame() {
     if (backdrop) DrawBackdrop();
     if (GameMode >= MODE_TITLE && GameMode <= MODE_DISPLAY) SCREENS[GameMode]();
     if (GameMode == MODE_PRACTICE) PracticeMenuFrame();
+    if (GameMode == MODE_RECORDS) RecordsScreenFrame();
+    if (GameMode == MODE_NAME_ENTRY) NameEntryFrame();
     if (backdrop) DrawScreenFrame();
 }

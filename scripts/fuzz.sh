@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Coverage-guided fuzzing of the input parsers under ASan+UBSan with clang's
 # libFuzzer: pictures, sounds, the font description, the resource pack and the
-# settings file, the replay file; and the settings' values through the options screen (the
+# settings file, the replay file, the records file; and the settings' values through the options screen (the
 # whole program on the headless backend).
 #   scripts/fuzz.sh [seconds per target, default 60; 0 only replays] [target ...]
 # Each target first replays every saved input in tests/fuzz/<target>/ (the

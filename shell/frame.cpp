@@ -18,6 +18,7 @@
 #include "playfield/hud.h"
 #include "playfield/items.h"
 #include "playfield/player.h"
+#include "shell/records_flow.h"
 #include "shell/replay.h"
 #include "shell/replay_viewer.h"
 #include "stages/stages.h"
@@ -111,5 +112,6 @@ bool RenderFunc() {
         PlayFrame();
     }
     ReplayFrameEnd();
+    RecordsAfterFrame();
     return false;
 }

@@ -9,6 +9,7 @@
 #include "core/menu_state.h"
 #include "core/pad_settings.h"
 #include "core/practice.h"
+#include "core/records.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/slot_table.h"
@@ -41,7 +42,7 @@ const StateGroup* const GAME_STATE[] = {
     &PlayerState,      &BombHyperState,       &ItemState,     &FieldState,      &SoundState,
     &ShotState,        &EffectState,          &EnemyState,    &KitState,        &BulletState,
     &LayerState,       &StageState,           &AngleState,    &ShipLiveryState, &SoundPlaceState,
-    &PadSettingsState, &DisplaySettingsState, &PracticeState,
+    &PadSettingsState, &DisplaySettingsState, &PracticeState,   &RecordsState,
 };
 
 }  // namespace

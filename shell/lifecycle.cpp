@@ -3,11 +3,13 @@
 #include "shell/lifecycle.h"
 
 #include "shell/loading.h"
+#include "shell/records_flow.h"
 #include "shell/replay.h"
 
 #include "core/input.h"
 #include "core/menu_state.h"
 #include "core/practice.h"
+#include "core/records.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/shell_calls.h"
@@ -76,7 +78,8 @@ void NewGame() {
     HitPending = 0;
     DeathFlag = 0;
     RespawnFlag = 0;
-    HiScore = 0;
+    // A full game chases the records table's best; practice chases nothing.
+    HiScore = ReplayGameHiScore(PracticeStage > 0 ? 0 : RecordsBest(DifficultyEntry()));
 
     ClearEntityTables();
     PauseFade = 0;
@@ -109,6 +112,10 @@ void StageStart() {
 void StageEnd() { FreeStageTextures(StageNumber); }
 
 void ReturnToTitle(bool fromPause) {
+    // A full game from stage 1 that ended at game over or in the ending may
+    // enter the records; its name is asked once its replay is saved.
+    if (PracticeStage == 0 && StartStage == 1 && (Lives < 0 || StageNumber == 8))
+        NoteFullGameEnded(ReplayRecordingPlainGame(), DifficultyEntry(), Score, StageNumber, MaxCombo);
     GameMode = MODE_TITLE;
     if (fromPause) PauseState = 0;
     Lives = 0;
@@ -154,4 +161,5 @@ void RestartFromPause() {
     NewGame();
 }
 
-const ShellCalls Shell = {NewGame, StageStart, StageEnd, ReturnToTitle, RestartFromPause, RunLoadingSchedule};
+const ShellCalls Shell = {NewGame,          StageStart,         StageEnd,          ReturnToTitle,
+                          RestartFromPause, RunLoadingSchedule, WatchRecordReplay};

@@ -51,6 +51,7 @@ struct Player {
     bool seedPending = false;
     int menuTick = 0;
     bool ok = false;
+    bool recordingBefore = true;
     std::string message;
 };
 Player player;
@@ -122,6 +123,7 @@ void PruneReplays() {
 
 void FinishRecording() {
     recorder.active = false;
+    recorder.lastSaved.clear();
     Replay& r = recorder.replay;
     r.frames = recorder.frame;
     r.endHash = ComputeStateHash();
@@ -279,6 +281,14 @@ void ReplayGameBegins() {
     BeginRecording();
 }
 
+int64_t ReplayGameHiScore(int64_t best) {
+    if (player.phase == Phase::Playing) return player.replay.startHiScore;
+    if (recorder.active && recorder.frame == 0) recorder.replay.startHiScore = best;
+    return best;
+}
+
+bool ReplayRecordingPlainGame() { return recorder.active && recorder.aids == 0; }
+
 uint32_t ReplayGameSeed(uint32_t clockSeed) {
     if (player.phase == Phase::Playing) {
         if (player.frame == 0) return player.replay.seed;
@@ -353,12 +363,21 @@ bool StartReplayPlayback(const std::string& path, bool allowAids, std::string& w
     player = Player{};
     player.replay = std::move(r);
     player.phase = Phase::ToGameStart;
+    player.recordingBefore = recorder.enabled;
     recorder.enabled = false;
     PracticeRecordLocked = true;
     return true;
 }
 
 bool ReplayPlaying() { return player.phase == Phase::ToGameStart || player.phase == Phase::Playing; }
+void StopReplayPlayback() {
+    if (player.phase == Phase::Off) return;
+    recorder.enabled = player.recordingBefore;
+    player = Player{};
+    PracticeRecordLocked = false;
+    ReplayInputState(nullptr);
+}
+
 bool ReplayPlaybackOver() { return player.phase == Phase::Over; }
 bool ReplayPlaybackOk() { return player.ok; }
 const std::string& ReplayPlaybackMessage() { return player.message; }

@@ -12,6 +12,11 @@
 // back the values the game began with).
 void ReplayGameBegins();
 uint32_t ReplayGameSeed(uint32_t clockSeed);
+// The high score a new game starts with: a recording notes the table's best,
+// a playback hands back the recorded one.
+int64_t ReplayGameHiScore(int64_t best);
+// A game is being recorded without the runner's aids (the kind the records take).
+bool ReplayRecordingPlainGame();
 // The frame loop's: the start of the render callback (before the input
 // latches) and its end. Input is captured or fed at the start; hashes are
 // taken and the game's end noticed at the end.
@@ -35,6 +40,8 @@ constexpr int REPLAYS_KEPT = 20;
 // another build, with the reason in why; allowAids admits the runner's aids.
 bool StartReplayPlayback(const std::string& path, bool allowAids, std::string& why);
 bool ReplayPlaying();
+// Ends a playback wherever it stands and records games again.
+void StopReplayPlayback();
 // Playback reached its end or stopped: ok tells which; the message says why.
 bool ReplayPlaybackOver();
 bool ReplayPlaybackOk();

@@ -23,6 +23,7 @@ struct Viewer {
     bool pauseShown = false;
     bool pauseKeyWas = false;
     bool leaving = false;
+    void (*close)() = nullptr;
 };
 Viewer viewer;
 
@@ -57,6 +58,14 @@ void DrawCentred(const std::string& text, float y, uint32_t colour) {
     DrawText(text, 320 - TextWidth(text) / 2, y, colour);
 }
 
+// Leaving: the program ends, unless the replay was watched from inside it.
+void Close() {
+    if (viewer.close)
+        viewer.close();
+    else
+        QuitFlag = 1;
+}
+
 bool FastHeld() { return DeviceKeyHeld(KEY_F) || DeviceKeyHeld(KEY_TAB); }
 
 }  // namespace
@@ -84,7 +93,10 @@ void ShowReplayViewer(bool on) {
 bool ReplayViewerHoldsClock() {
     if (!viewer.on) return false;
     if (DeviceKeyHeld(KEY_ESCAPE)) viewer.leaving = true;
-    if (viewer.leaving) QuitFlag = 1;
+    if (viewer.leaving) {
+        Close();
+        if (!viewer.on) return false;
+    }
     if (Pressed(DeviceKeyHeld(KEY_SPACE) || DeviceKeyHeld(KEY_P), viewer.pauseKeyWas)) {
         viewer.paused = !viewer.paused;
         viewer.pauseShown = false;
@@ -127,9 +139,11 @@ bool ReplayViewerFrame() {
     }
     DrawCentred("Enter or Escape closes the replay", y + 40, 0x9BFFFFFF);
     EngineInterface->Gfx_EndScene();
-    if (DeviceKeyHeld(KEY_ENTER) || DeviceKeyHeld(KEY_ESCAPE)) QuitFlag = 1;
+    if (DeviceKeyHeld(KEY_ENTER) || DeviceKeyHeld(KEY_ESCAPE)) Close();
     return true;
 }
+
+void SetReplayViewerCloser(void (*close)()) { viewer.close = close; }
 
 int ReplayViewerFrameRate(int fps) { return viewer.on && FastHeld() ? fps * FAST_FACTOR : fps; }
 

@@ -9,6 +9,7 @@
 
 #include "core/display_settings.h"
 #include "core/practice.h"
+#include "core/records.h"
 #include "core/resources.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -124,6 +125,7 @@ bool GameStartUp() {
         return false;
     }
     LoadPracticeRecord();
+    LoadRecords();
     LogoTexture = EngineInterface->Texture_Load("Graphics/logo.png");
     TextFont = new hgeFont("Graphics/font0.fnt", false);
     TextFont->SetZ(0.1f);

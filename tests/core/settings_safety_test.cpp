@@ -11,7 +11,7 @@
 
 #include "core/settings.h"
 #include "engine/backend.h"
-#include "engine/crash_kit.h"
+#include "support/crash_kit.h"
 #include "engine/platform.h"
 #include "shell/startup.h"
 #include "support/temp_dir.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "crash_kit.h"
+#include "support/crash_kit.h"
 #include "engine/platform.h"
 #include "support/temp_dir.h"
 

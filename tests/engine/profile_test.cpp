@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "crash_kit.h"
+#include "support/crash_kit.h"
 #include "engine/platform.h"
 #include "support/temp_dir.h"
 

@@ -22,7 +22,7 @@ TEST_F(FrontEndTest, MainMenuConfirmActsByEntry) {
         {0, 1, 1, 0},  // difficulty select opens on its second entry
         {1, 6, 0, 0},  // practice menu
         {2, 3, 0, 0},  // options
-        {3, 0, 3, 0},  // does nothing
+        {3, 7, 3, 0},  // records screen
         {4, 0, 4, 1},  // exit
     };
     for (const MainMenuCase& c : cases) {

@@ -44,6 +44,7 @@ const std::map<std::string, std::string> NOT_GAME_STATE = {
     {"recorder", "the replay being recorded: the game's input and hashes, no part of it"},
     {"player", "the replay being played back, and how far"},
     {"viewer", "the replay viewer's own keys (pause, leaving)"},
+    {"watching", "a replay watched from the records screen, and the player's settings to put back after it"},
 };
 
 std::string Strip(std::string name) {
