@@ -364,11 +364,12 @@ TEST_F(FrontEndTest, FrameCoversThePanelsParkedBesideTheOptions) {
     ASSERT_EQ(PanelSlideB, 400);
     headless::Step();
     const std::vector<hgeQuad>& quads = headless::FrameQuads();
+    // The frame is drawn as its two side panels, each 183 wide.
     int frame = -1, lastPanel = -1;
     for (int i = 0; i < static_cast<int>(quads.size()); ++i) {
         const hgeQuad& q = quads[i];
         if (q.tex == OptionsTexture) lastPanel = i;
-        if (std::fabs(q.v[0].z - 0.05f) < 1e-6f && std::fabs(q.v[1].x - q.v[0].x - 640) < 0.01f) frame = i;
+        if (frame < 0 && std::fabs(q.v[0].z - 0.05f) < 1e-6f && std::fabs(q.v[1].x - q.v[0].x - 183) < 0.01f) frame = i;
     }
     ASSERT_GE(lastPanel, 0);
     EXPECT_GT(frame, lastPanel);

@@ -97,7 +97,8 @@ TEST_F(LateRouteTest, Stage7ClearLeadsToTheStaffRollAndBackToTheTitle) {
     EXPECT_EQ(GameMode, 11);
     InvulnTimer = 100;
     headless::Step();
-    EXPECT_EQ(GameMode, 0);
+    // The title, where the game's score, the first in an empty table, asks for a name.
+    EXPECT_EQ(GameMode, MODE_NAME_ENTRY);
     EXPECT_EQ(StageNumber, 0);
 }
 
@@ -139,8 +140,8 @@ TEST_F(LateRouteTest, TrueBossDefeatedLeadsThroughTheStaffRollToTheTitle) {
         headless::Step();
         ++frames;
     }
-    EXPECT_EQ(GameMode, 0);
-    EXPECT_EQ(frames, 3000 + 64);  // from -64 to the return at 3000
+    EXPECT_EQ(GameMode, MODE_NAME_ENTRY);  // the title, asking the new record's name
+    EXPECT_EQ(frames, 3000 + 64);          // from -64 to the return at 3000
 }
 
 }  // namespace
