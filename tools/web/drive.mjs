@@ -156,10 +156,12 @@ const FAKE_PAD = `(() => {
 // The standard mapping's A and the d-pad's Left.
 const PAD_A = 0, PAD_LEFT = 14;
 const padButton = (i, down) => evaluate(`window.klTestPad.button(${i}, ${down})`);
+// A pad is read, not queued: the button stays down for two steps counted
+// from the press, however late the press came.
 async function padPressAt(button, step) {
   await waitSteps(step);
   await padButton(button, true);
-  await waitSteps(step + 2);
+  await waitSteps((await steps()) + 2);
   await padButton(button, false);
 }
 
