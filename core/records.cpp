@@ -76,7 +76,6 @@ void NoteFullGameEnded(bool recorded, int difficulty, int64_t score, int stage, 
     RecordPending = PendingRecord{};
     if (!recorded || RecordRank(Records, difficulty, score) < 0) return;
     RecordPending.waiting = true;
-    RecordPending.recorded = recorded;
     RecordPending.difficulty = difficulty;
     RecordRow& row = RecordPending.row;
     row.score = score;

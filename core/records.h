@@ -16,7 +16,6 @@ constexpr const char* KEPT_REPLAY_FOLDER = "replays/kept";
 // A game that ended well enough for the table, waiting for its name.
 struct PendingRecord {
     bool waiting;
-    bool recorded;  // its replay was being recorded (and carries no runner aids)
     int32_t difficulty;
     RecordRow row;
 };

@@ -75,7 +75,8 @@ void EndWatching() {
 
 void RecordsAfterFrame() {
     if (!RecordPending.waiting || GameMode != MODE_TITLE) return;
-    if (RecordPending.recorded) NotePendingReplay(LastSavedReplay().c_str());
+    // Only a recorded game waits for a name: its replay has just been saved.
+    NotePendingReplay(LastSavedReplay().c_str());
     OpenNameEntry();
 }
 
